@@ -4,6 +4,8 @@
 
 namespace anakit::host {
 
+std::atomic<detail::ArrayTraceFn> detail::arrayTrace{nullptr};
+
 Call::~Call() {
   for (int i = 0; i < scratchCount_; ++i) std::free(scratch_[size_t(i)]);
 }
@@ -36,6 +38,7 @@ detail::OutputRecord* Call::Declare(ArrayHandle h, int32_t typeCode, int numDims
 void Call::EmptyOnFailure(ArrayHandle h, int32_t typeCode, int numDims) {
   detail::OutputRecord* r = Declare(h, typeCode, numDims, size_t(ElementWidth(typeCode)), OnFailure::Empty);
   r->active = false;
+  if (detail::ArrayTraceFn f = detail::arrayTrace.load(std::memory_order_relaxed)) f(h, 2, typeCode, numDims);
 }
 
 void Call::AdoptInPlace(detail::OutputRecord* rec, void* data, int64_t count, int numDims, int32_t d0, int32_t d1) {

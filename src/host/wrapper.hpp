@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -101,6 +102,26 @@ struct Grid {
 class Call;
 
 namespace detail {
+// Observes how entries use their host arrays, for test harnesses that check a
+// description of every entry against the code (null, and one relaxed load per
+// array, otherwise). role: 0 input, 1 output, 2 emptied on failure only.
+using ArrayTraceFn = void (*)(ArrayHandle h, int role, int32_t typeCode, int numDims);
+ANAKIT_EXPORT extern std::atomic<ArrayTraceFn> arrayTrace;
+
+// The type code of an element type, or minus its width for records.
+template <class T>
+constexpr int32_t TraceTypeCode() {
+  if constexpr (std::is_same_v<T, double> || std::is_same_v<T, Complex> || std::is_same_v<T, int32_t> ||
+                std::is_same_v<T, uint32_t> || std::is_same_v<T, uint8_t>)
+    return TypeCodeOf<T>();
+  else
+    return -int32_t(sizeof(T));
+}
+template <class T>
+inline void TraceArray(ArrayHandle h, int role, int numDims) {
+  if (ArrayTraceFn f = arrayTrace.load(std::memory_order_relaxed)) f(h, role, TraceTypeCode<T>(), numDims);
+}
+
 struct OutputRecord {
   ArrayHandle handle = nullptr;
   int32_t typeCode = 0;
@@ -154,11 +175,13 @@ class ANAKIT_EXPORT Call {
   // ---- inputs ----
   template <class T>
   Vec<T> Input(ArrayHandle h) {
+    detail::TraceArray<T>(h, 0, 1);
     int32_t n = DimSize(h, 0);
     return Vec<T>(CopyIn<T>(h, 1, n > 0 ? n : 0), n > 0 ? n : 0);
   }
   template <class T>
   Mat<T> Input2D(ArrayHandle h) {
+    detail::TraceArray<T>(h, 0, 2);
     int32_t r = DimSize(h, 0), c = DimSize(h, 1);
     r = r > 0 ? r : 0;
     c = c > 0 ? c : 0;
@@ -166,6 +189,7 @@ class ANAKIT_EXPORT Call {
   }
   template <class T>
   Grid<T> Input3D(ArrayHandle h) {
+    detail::TraceArray<T>(h, 0, 3);
     int32_t d[3];
     for (int i = 0; i < 3; ++i) d[i] = std::max(DimSize(h, i), int32_t(0));
     return {CopyIn<T>(h, 3, int64_t(d[0]) * d[1] * d[2]), d[0], d[1], d[2]};
@@ -180,10 +204,12 @@ class ANAKIT_EXPORT Call {
   // Declared now (emptied on failure from here on), sized with Resize or Reserve.
   template <class T>
   OutArray<T> Output(ArrayHandle h, OnFailure onFailure = OnFailure::Empty) {
+    detail::TraceArray<T>(h, 1, 1);
     return OutArray<T>(this, Declare(h, TypeCodeOf<T>(), 1, sizeof(T), onFailure));
   }
   template <class T>
   OutArray<T> Output2D(ArrayHandle h, OnFailure onFailure = OnFailure::Empty) {
+    detail::TraceArray<T>(h, 1, 2);
     return OutArray<T>(this, Declare(h, TypeCodeOf<T>(), 2, sizeof(T), onFailure));
   }
   // Shorthands: declared and sized now.
