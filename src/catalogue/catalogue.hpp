@@ -3,6 +3,27 @@
 // value), parsed from the rows of entries/*.def. Test harnesses, the command-line
 // tool and the documentation are driven by it; a JSON form is installed with the
 // library.
+//
+// A row:  ANAKIT_ENTRY(Name, "style [warn] [result=zero|resize|status] [-- note]",
+//                      "param; param; ...")
+// style:  returned (the code is the function result), status (the code goes to the
+//         status parameter), value (a scalar special function: its value through the
+//         last pointer, no code), none. warn: positive codes are warnings (outputs
+//         valid). result: what a status entry returns (default zero).
+// param:  name role kind [fail=value], parameters in the order of the C signature.
+// role:   in, out, inout, or status (the int32 status pointer; no kind).
+// kind:   arrays  f64[] c128[,] i32[,,] u32[] u8[] rec20[] (element type, one slot per
+//                 dimension, each optionally a size expression the successful call
+//                 gives: f64[n(x)+n(h)-1], c128[rows(a),cols(b)]; n(p) = dim 0,
+//                 rows/cols(p) = dims 0/1, dim(p,k), v(p) the value of scalar p,
+//                 integers, + - * /, min(a,b), max(a,b));
+//         scalars f64 i32 u16 by value, f64* i32* c128* by pointer;
+//         cell (instance-data cell), handle (a state handle the library allocates),
+//         rec (a plain-data record by pointer), ifir, packed (records holding
+//         arrays), ptr.
+// fail:   what an output holds after a failed call: arrays empty (default), keep,
+//         copyback, any; scalars nan (default for f64*/c128*), 0, -1, 1, nanneg (NaN
+//         for negative codes only), keep, any (default for i32*, records).
 #pragma once
 
 #include <string>
