@@ -67,9 +67,11 @@ void StartWatchdog() {
       }
     }).detach();
 #ifdef FUZZ_HAVE_SANITIZER_INTERFACE
+    // The sanitizers report faults themselves and then print the call.
     __sanitizer_set_death_callback(PrintCurrentCall);
-#endif
+#else
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(sig, OnFatalSignal);
+#endif
     return true;
   }();
   (void)started;
