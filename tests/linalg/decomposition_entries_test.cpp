@@ -225,6 +225,19 @@ TEST(DecompositionEntries, QrShapesAndPermutationMatrix) {
   EXPECT_EQ(q.count(), 0);
 }
 
+TEST(DecompositionEntries, OneHandleForQAndRHoldsR) {
+  // Q (4 x 4) is written first, then R (4 x 2) into the same, smaller block.
+  const RVec a = {1, 9, 2, 4, 3, 1, 0, 2};
+  HostArray<double> m(4, 2, a), q, r, qr;
+  int32_t status = 1, method = 0;
+  QrDecompositionByMethodH(m, &method, q, r, &status);
+  ASSERT_EQ(status, 0);
+  QrDecompositionByMethodH(m, &method, qr, qr, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Dims(qr), (D{4, 2}));
+  EXPECT_EQ(qr.values(), r.values());
+}
+
 TEST(DecompositionEntries, SingularValueDecompositions) {
   const RVec a = {1, 2, 3, 4, 5, 6};  // 3 x 2
   HostArray<double> m(3, 2, a), u, s, v;
