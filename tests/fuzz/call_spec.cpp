@@ -91,10 +91,13 @@ ArraySpec PickArray(const Param& p, int index, const Entry& e, int32_t base, Cho
   a.form = ArraySpec::Block;
   a.fill = PickFill(c);
   a.seed = c.Next();
+  // Entries whose row notes them as slow by design get shorter arrays.
+  const bool slow = e.note.rfind("slow", 0) == 0;
   for (int d = 0; d < p.rank; ++d) {
     int32_t v;
     if (p.rank == 1)
       v = c.Chance(55) ? base : kLengths[c.Below(std::size(kLengths))];
+    if (p.rank == 1 && slow) v = std::min(v, 512);
     else if (p.rank == 2)
       v = c.Chance(50) ? std::min(base, 64) : kSides[c.Below(std::size(kSides))];
     else
@@ -237,6 +240,7 @@ CallSpec Generate(const Entry& e, Choices& c) {
         inner.type = p.kind == Kind::PackedMatrix && c.Chance(30) ? Element::C128 : Element::F64;
         inner.rank = 1;
         Entry none;
+        none.note = e.note;
         a.array = PickArray(inner, 0, none, base, c);
         a.array2 = PickArray(inner, 0, none, base, c);
         a.integer = c.Chance(80) ? int64_t(c.Below(7)) - 1 : PickInt(c);
