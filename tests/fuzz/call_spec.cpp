@@ -253,6 +253,7 @@ CallSpec Generate(const Entry& e, Choices& c) {
   }
   if (c.Chance(12)) s.failResizeAt = int(1 + c.Below(4));
   s.moveOnResize = c.Chance(30);
+  if (c.Chance(15)) s.blockOffset = int(1 + c.Below(7));
   return s;
 }
 
@@ -293,6 +294,7 @@ std::string Format(const Entry& e, const CallSpec& s) {
   }
   if (s.failResizeAt) out += " @fail=" + std::to_string(s.failResizeAt);
   if (s.moveOnResize) out += " @move";
+  if (s.blockOffset) out += " @offset=" + std::to_string(s.blockOffset);
   return out;
 }
 
@@ -382,6 +384,7 @@ bool Parse(const std::string& line, CallSpec& s, std::string& error) {
   for (; k < tokens.size(); ++k) {
     if (tokens[k].rfind("@fail=", 0) == 0) s.failResizeAt = std::atoi(tokens[k].c_str() + 6);
     else if (tokens[k] == "@move") s.moveOnResize = true;
+    else if (tokens[k].rfind("@offset=", 0) == 0) s.blockOffset = std::atoi(tokens[k].c_str() + 8);
     else {
       error = "unexpected '" + tokens[k] + "'";
       return false;
