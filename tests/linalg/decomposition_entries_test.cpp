@@ -307,7 +307,8 @@ TEST(DeterminantEntries, ScalarsAndTheirFailureValues) {
   DeterminantH(m, &general, &det, &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(det, -1);
-  DeterminantH(m, &spd, &det, &status);
+  // These entries return their code too.
+  EXPECT_EQ(DeterminantH(m, &spd, &det, &status), ErrNotPositiveDefinite);
   EXPECT_EQ(status, ErrNotPositiveDefinite);
   EXPECT_TRUE(std::isnan(det));
   DeterminantH(rect, &general, &det, &status);
@@ -342,11 +343,11 @@ TEST(DeterminantEntries, ScalarsAndTheirFailureValues) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(rank, 2);
   HostArray<double> empty(0, 0, {});
-  MatrixRankH(empty, &tol, &rank, &status);
+  EXPECT_EQ(MatrixRankH(empty, &tol, &rank, &status), ErrCountNotPositive);
   EXPECT_EQ(status, ErrCountNotPositive);
   EXPECT_EQ(rank, -1);
   HostArray<double> spdm(2, 2, {2, 1, 1, 2});
-  IsPositiveDefiniteH(spdm, &definite, &status);
+  EXPECT_EQ(IsPositiveDefiniteH(spdm, &definite, &status), 0);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(definite, 1);
   IsPositiveDefiniteH(rect, &definite, &status);
