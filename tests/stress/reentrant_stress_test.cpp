@@ -1,0 +1,271 @@
+// Reentrant host entries of several families run at once on many threads: filter
+// design and running filters, special functions of real and complex argument,
+// generators with their own state records, linear algebra through BLAS and LAPACK,
+// convolution through the FFT, the streaming resampler, windows and the modulated
+// sine. Each thread's results must equal those of the same calls made on one thread.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "anakit/anakit.h"
+#include "stress/stress_support.hpp"
+#include "support/host_array.hpp"
+
+namespace anakit {
+namespace {
+
+using test::Failures;
+using test::HostArray;
+using test::Lcg;
+using test::RandomSignal;
+using test::RunTogether;
+using test::SameBits;
+using Vec = std::vector<double>;
+
+// What a job produced: every status code, and every value it wrote.
+struct Outcome {
+  std::vector<int32_t> codes;
+  Vec values;
+  void Code(int32_t e) { codes.push_back(e); }
+  void Add(const Vec& v) {
+    values.push_back(double(v.size()));
+    values.insert(values.end(), v.begin(), v.end());
+  }
+  void Add(double v) { values.push_back(v); }
+  bool operator==(const Outcome& o) const { return codes == o.codes && SameBits(values, o.values); }
+};
+
+struct Job {
+  const char* name;
+  std::function<Outcome()> run;
+};
+
+// Butterworth band-pass design, then the cascade run over two blocks with the
+// section state carried between them.
+Outcome FilterCascade() {
+  Outcome o;
+  const double fs = 1000, f1 = 50, f2 = 200;
+  const int32_t order = 4, type = 2;
+  HostArray<double> a, b, state;
+  int32_t status = 1;
+  IirDesignButterworthH(&fs, &f1, &f2, &order, &type, a, b, &status);
+  o.Code(status);
+  for (int block = 0; block < 2; ++block) {
+    HostArray<double> data(RandomSignal(300, uint64_t(block) + 21));
+    CascadeFilterH(data, 0, a, b, state, 1, &status);
+    o.Code(status);
+    o.Add(data.values());
+  }
+  o.Add(state.values());
+  return o;
+}
+
+Outcome Median() {
+  Outcome o;
+  HostArray<double> data(RandomSignal(400, 22));
+  const int32_t halfWidth = 6;
+  int32_t status = 1;
+  MedianFilterH(data, &halfWidth, &status);
+  o.Code(status);
+  o.Add(data.values());
+  return o;
+}
+
+Outcome RealSpecialFunctions() {
+  Outcome o;
+  for (int i = 0; i < 40; ++i) {
+    const double x = 0.37 + 0.61 * i;
+    double r[4];
+    BesselJH(1.5, x, &r[0]);
+    LogGammaH(x, &r[1]);
+    ErfcH(0.1 * x, &r[2]);
+    SphericalBesselJH(3, x, &r[3]);
+    for (double v : r) o.Add(v);
+  }
+  return o;
+}
+
+Outcome ComplexBessel() {
+  Outcome o;
+  for (int i = 0; i < 30; ++i) {
+    const double order = 0.25 + 0.5 * i;
+    const AnakitComplex z{0.3 + 0.7 * i, 1.1 - 0.2 * i};
+    const int32_t scaling = i % 2;
+    AnakitComplex out{};
+    o.Code(ComplexBesselJH(&order, &z, &scaling, &out));
+    o.Add(out.re);
+    o.Add(out.im);
+  }
+  return o;
+}
+
+// One seeded call and two that continue the stream from the caller's own records.
+Outcome Noise() {
+  Outcome o;
+  GeneratorState uniform{}, gauss{};
+  GaussianPairState pair{};
+  int32_t count = 257, status = 1;
+  const double amplitude = 2.0;
+  for (int32_t seed : {17, -1, -1}) {
+    HostArray<double> u, g;
+    UniformWhiteNoiseH(u, &count, &amplitude, &seed, &status, &uniform);
+    o.Code(status);
+    GaussianWhiteNoiseH(g, &count, &amplitude, &seed, &status, &gauss, &pair);
+    o.Code(status);
+    o.Add(u.values());
+    o.Add(g.values());
+  }
+  o.Add(double(uniform.s1) + double(gauss.s2));
+  return o;
+}
+
+// A symmetric positive definite matrix: solve, inverse, eigenvalues, product.
+Outcome LinearAlgebra() {
+  Outcome o;
+  constexpr int32_t n = 12;
+  const Vec r = RandomSignal(n * n, 23);
+  Vec spd(size_t(n * n));
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t j = 0; j < n; ++j) {
+      double s = i == j ? n : 0.0;
+      for (int32_t k = 0; k < n; ++k) s += r[size_t(i * n + k)] * r[size_t(j * n + k)];
+      spd[size_t(i * n + j)] = s;
+    }
+  int32_t status = 1;
+  HostArray<double> a(n, n, spd), rhs(RandomSignal(n, 24)), x;
+  LinearSolveH(a, rhs, x, &status);
+  o.Code(status);
+  o.Add(x.values());
+  HostArray<double> inverse(n, n, spd);
+  MatrixInverseH(inverse, &status);
+  o.Code(status);
+  o.Add(inverse.values());
+  HostArray<double> eigen(n, n, spd), values;
+  const int32_t vectors = 1;
+  SymmetricEigenH(eigen, &vectors, values, &status);
+  o.Code(status);
+  o.Add(values.values());
+  o.Add(eigen.values());
+  HostArray<double> left(n, n, r), right(n, n, spd), product;
+  MatrixMultiplyH(left, right, product, &status);
+  o.Code(status);
+  o.Add(product.values());
+  return o;
+}
+
+Outcome Convolution() {
+  Outcome o;
+  HostArray<double> x(RandomSignal(500, 25)), y(RandomSignal(77, 26));
+  for (int32_t method : {0, 1}) {
+    HostArray<double> out;
+    int32_t status = 1;
+    ConvolveH(x, y, out, &method, &status);
+    o.Code(status);
+    o.Add(out.values());
+  }
+  return o;
+}
+
+// A windowed-sinc kernel table with zeros zero crossings a side, B entries a sample.
+Vec SincTable(int32_t zeros, int32_t B) {
+  Vec t(size_t(2 * zeros * B + 1));
+  for (size_t j = 0; j < t.size(); ++j) {
+    const double u = (double(j) - zeros * B) / B, w = std::cos(M_PI * u / (2.0 * zeros));
+    t[j] = (u == 0 ? 1.0 : std::sin(M_PI * u) / (M_PI * u)) * w * w / B;
+  }
+  return t;
+}
+
+// A stream resampled by 1.5 in three blocks, the state record carried between them.
+Outcome Resampler() {
+  Outcome o;
+  HostArray<double> table(SincTable(8, 16)), history, coefficients;
+  ResampleSpec config{};
+  config.ratio = 1.5;
+  config.nearest = 0;
+  config.startOffset = 0.25;
+  config.table = table;
+  config.oversampling = 16;
+  ResamplerState state{};
+  state.history = history;
+  state.coefficients = coefficients;
+  for (int block = 0; block < 3; ++block) {
+    HostArray<double> in(RandomSignal(200, uint64_t(block) + 27)), out;
+    int32_t produced = -1;
+    o.Code(ResampleStreamH(in, &state, &config, block == 0 ? 1 : 0, out, &produced, 0));
+    Vec v = out.values();
+    v.resize(size_t(std::max(produced, 0)));
+    o.Add(v);
+  }
+  o.Add(state.frac);
+  return o;
+}
+
+Outcome Windows() {
+  Outcome o;
+  HostArray<double> kaiser(Vec(301, 1.0)), chebyshev(Vec(128, 1.0));
+  o.Code(KaiserWindowExH(kaiser, 7.5));
+  o.Code(ChebyshevWindowH(chebyshev, 80.0, 1));
+  o.Add(kaiser.values());
+  o.Add(chebyshev.values());
+  return o;
+}
+
+// Frequency-modulated sine over two blocks, the phase carried between them.
+Outcome ModulatedSine() {
+  Outcome o;
+  double phase = 0, peak = 0, phaseOut = 0;
+  for (int block = 0; block < 2; ++block) {
+    Vec y(300);
+    for (size_t i = 0; i < y.size(); ++i) y[i] = 0.01 + 0.004 * std::sin(0.05 * double(i + 300 * block));
+    o.Code(FrequencyModulatedSine(int32_t(y.size()), 3.0, &phaseOut, 0.0, y.data(), &peak, &phase));
+    o.Add(y);
+    o.Add(phaseOut);
+    o.Add(peak);
+  }
+  return o;
+}
+
+const std::vector<Job>& Jobs() {
+  static const std::vector<Job> jobs = {
+      {"filter cascade", FilterCascade}, {"median filter", Median},     {"real special functions", RealSpecialFunctions},
+      {"complex Bessel", ComplexBessel}, {"noise", Noise},              {"linear algebra", LinearAlgebra},
+      {"convolution", Convolution},      {"resampler", Resampler},      {"windows", Windows},
+      {"modulated sine", ModulatedSine}};
+  return jobs;
+}
+
+TEST(ReentrantStress, EntriesOfManyFamiliesOnManyThreads) {
+  const std::vector<Job>& jobs = Jobs();
+  std::vector<Outcome> expected;
+  for (const Job& job : jobs) {
+    expected.push_back(job.run());
+    for (int32_t code : expected.back().codes) ASSERT_EQ(code, 0) << job.name << " fails alone";
+    ASSERT_FALSE(expected.back().values.empty()) << job.name;
+  }
+
+  Failures failures;
+  constexpr int kThreads = 8, kRounds = 6;
+  RunTogether(kThreads, [&](int t) {
+    // Every thread runs every job each round, each in its own order.
+    Lcg pick(uint64_t(t) + 300);
+    for (int round = 0; round < kRounds; ++round) {
+      std::vector<size_t> order(jobs.size());
+      for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+      for (size_t i = order.size() - 1; i > 0; --i) std::swap(order[i], order[pick.Below(uint32_t(i + 1))]);
+      for (size_t j : order) {
+        if (!(jobs[j].run() == expected[j])) failures.Add(std::string(jobs[j].name) + " on thread " + std::to_string(t));
+      }
+    }
+  });
+  EXPECT_EQ(failures.count(), 0) << failures.Summary();
+}
+
+}  // namespace
+}  // namespace anakit
