@@ -32,20 +32,40 @@ using test::SameBits;
 // stages, whose plans build sub-plans and whose transforms take scratch per call).
 const std::vector<int32_t> kSizes = {16, 60, 97, 128, 210, 243, 1009, 1024, 106, 4096};
 
+// The inputs of each size, shared read-only by every thread.
+struct Inputs {
+  std::vector<double> x, y;
+  HostArray<double> hostX;
+  HostArray<std::complex<double>> hostC;
+  explicit Inputs(int32_t n)
+      : x(RandomSignal(n, uint64_t(n))), y(RandomSignal(n, uint64_t(n) + 7)), hostX(x), hostC(Interleave(x, y)) {}
+  static std::vector<std::complex<double>> Interleave(const std::vector<double>& re, const std::vector<double>& im) {
+    std::vector<std::complex<double>> c(re.size());
+    for (size_t j = 0; j < c.size(); ++j) c[j] = {re[j], im[j]};
+    return c;
+  }
+};
+
+std::vector<Inputs> MakeInputs() {
+  std::vector<Inputs> v;
+  v.reserve(kSizes.size());
+  for (int32_t n : kSizes) v.emplace_back(n);
+  return v;
+}
+
 struct Transforms {
   std::vector<double> halfcomplex, re, im, inverse;
 };
 
-// Forward real, forward complex and inverse real transforms of the size's fixed inputs.
-ErrorCode RunPlan(const FftPlan* plan, Transforms* t) {
+// Forward real, forward complex and inverse real transforms of the size's inputs.
+ErrorCode RunPlan(const FftPlan* plan, const Inputs& in, Transforms* t) {
   const int32_t n = FftPlanSize(plan);
-  const std::vector<double> x = RandomSignal(n, uint64_t(n)), y = RandomSignal(n, uint64_t(n) + 7);
   t->halfcomplex.assign(size_t(n), 0.0);
   t->re.assign(size_t(n), 0.0);
   t->im.assign(size_t(n), 0.0);
   t->inverse.assign(size_t(n), 0.0);
-  if (ErrorCode e = RealFft(plan, x.data(), t->halfcomplex.data(), 1, 1, n)) return e;
-  if (ErrorCode e = ComplexFft(plan, x.data(), y.data(), t->re.data(), t->im.data(), 1, 1, n)) return e;
+  if (ErrorCode e = RealFft(plan, in.x.data(), t->halfcomplex.data(), 1, 1, n)) return e;
+  if (ErrorCode e = ComplexFft(plan, in.x.data(), in.y.data(), t->re.data(), t->im.data(), 1, 1, n)) return e;
   std::vector<double> h = t->halfcomplex;  // the inverse overwrites its input
   return InverseRealFft(plan, h.data(), t->inverse.data(), 1, 1, n);
 }
@@ -56,12 +76,13 @@ bool Same(const Transforms& a, const Transforms& b) {
 }
 
 TEST(FftStress, PlansOfOverlappingSizesHeldAndReleasedByManyThreads) {
+  const std::vector<Inputs> inputs = MakeInputs();
   const int32_t cachedBefore = detail::FftCachedPlanCount();
   std::vector<Transforms> expected(kSizes.size());
   for (size_t i = 0; i < kSizes.size(); ++i) {
     FftPlan* plan = FftPlanAcquire(kSizes[i]);
     ASSERT_NE(plan, nullptr);
-    ASSERT_EQ(RunPlan(plan, &expected[i]), 0);
+    ASSERT_EQ(RunPlan(plan, inputs[i], &expected[i]), 0);
     FftPlanRelease(plan);
   }
   ASSERT_EQ(detail::FftCachedPlanCount(), cachedBefore);
@@ -83,7 +104,7 @@ TEST(FftStress, PlansOfOverlappingSizesHeldAndReleasedByManyThreads) {
         Transforms got;
         if (!held[k] || FftPlanSize(held[k]) != kSizes[which[k]])
           failures.Add("acquire " + std::to_string(kSizes[which[k]]));
-        else if (RunPlan(held[k], &got) != 0 || !Same(got, expected[which[k]]))
+        else if (RunPlan(held[k], inputs[which[k]], &got) != 0 || !Same(got, expected[which[k]]))
           failures.Add("transforms of " + std::to_string(kSizes[which[k]]));
       }
       // Release in an order of the thread's choosing.
@@ -113,18 +134,17 @@ struct CallSites {
   }
 };
 
-std::vector<double> RunEntries(CallSites& sites, int32_t n) {
-  const std::vector<double> x = RandomSignal(n, uint64_t(n) + 11);
-  std::vector<std::complex<double>> c(static_cast<size_t>(n));
-  for (int32_t j = 0; j < n; ++j) c[size_t(j)] = {x[size_t(j)], x[size_t(n - 1 - j)]};
-  HostArray<double> in(x), h, back, power(x), dctOut;
-  HostArray<std::complex<double>> cin(c), spectrum;
+// The inputs are shared with the other threads; in-place and output arrays are not.
+std::vector<double> RunEntries(CallSites& sites, const Inputs& in) {
+  const int32_t n = int32_t(in.x.size());
+  HostArray<double> h, back, power(in.x), dctOut;
+  HostArray<std::complex<double>> spectrum;
   std::vector<double> result;
-  result.push_back(RealFftH(in, h, sites.real));
+  result.push_back(RealFftH(in.hostX, h, sites.real));
   result.push_back(InverseRealFftH(h, back, sites.inverse));
-  result.push_back(ComplexFftH(cin, spectrum, sites.complex));
+  result.push_back(ComplexFftH(in.hostC, spectrum, sites.complex));
   result.push_back(PowerSpectrumH(power, sites.power));
-  result.push_back(DctH(in, dctOut, n, sites.dct));
+  result.push_back(DctH(in.hostX, dctOut, n, sites.dct));
   for (const HostArray<double>* a : {&h, &back, &power, &dctOut}) {
     const std::vector<double> v = a->values();
     result.push_back(double(v.size()));
@@ -138,12 +158,13 @@ std::vector<double> RunEntries(CallSites& sites, int32_t n) {
 }
 
 TEST(FftStress, HostEntriesWithPlanHoldersOnManyThreads) {
+  const std::vector<Inputs> inputs = MakeInputs();
   const int32_t cachedBefore = detail::FftCachedPlanCount();
   const int32_t cleanupsBefore = AnakitHostPendingCleanups();
   std::vector<std::vector<double>> expected;
   {
     CallSites sites;
-    for (int32_t n : kSizes) expected.push_back(RunEntries(sites, n));
+    for (const Inputs& in : inputs) expected.push_back(RunEntries(sites, in));
   }
   ASSERT_EQ(detail::FftCachedPlanCount(), cachedBefore);
 
@@ -156,7 +177,7 @@ TEST(FftStress, HostEntriesWithPlanHoldersOnManyThreads) {
       // A new size makes each holder release its plan and acquire another; now and
       // then the host disposes of the call sites and makes new ones.
       const size_t which = pick.Below(uint32_t(kSizes.size()));
-      if (!SameBits(RunEntries(*sites, kSizes[which]), expected[which]))
+      if (!SameBits(RunEntries(*sites, inputs[which]), expected[which]))
         failures.Add("entries of " + std::to_string(kSizes[which]) + " on thread " + std::to_string(t));
       if (pick.Below(4) == 0) sites = std::make_unique<CallSites>();
     }

@@ -8,12 +8,14 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "anakit/anakit.h"
+#include "anakit/convolution.hpp"
+#include "anakit/linalg.hpp"
+#include "anakit/linalg_decompositions.hpp"
 #include "stress/stress_support.hpp"
 #include "support/host_array.hpp"
 
@@ -41,14 +43,63 @@ struct Outcome {
   bool operator==(const Outcome& o) const { return codes == o.codes && SameBits(values, o.values); }
 };
 
+// A windowed-sinc kernel table with zeros zero crossings a side, B entries a sample.
+Vec SincTable(int32_t zeros, int32_t B) {
+  Vec t(size_t(2 * zeros * B + 1));
+  for (size_t j = 0; j < t.size(); ++j) {
+    const double u = (double(j) - zeros * B) / B, w = std::cos(M_PI * u / (2.0 * zeros));
+    t[j] = (u == 0 ? 1.0 : std::sin(M_PI * u) / (M_PI * u)) * w * w / B;
+  }
+  return t;
+}
+
+// A symmetric positive definite n x n matrix from a random one: r r^T + n I.
+Vec SpdMatrix(const Vec& r, int32_t n) {
+  Vec spd(size_t(n * n));
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t j = 0; j < n; ++j) {
+      double s = i == j ? n : 0.0;
+      for (int32_t k = 0; k < n; ++k) s += r[size_t(i * n + k)] * r[size_t(j * n + k)];
+      spd[size_t(i * n + j)] = s;
+    }
+  return spd;
+}
+
+// Input arrays every thread reads at once, as a host passes one array to several
+// calls running in parallel: an entry that wrote to an input would race here.
+// In-place and output arrays stay private to each call.
+constexpr int32_t kOrder = 12;
+struct SharedInputs {
+  HostArray<double> blocks[3] = {HostArray<double>(RandomSignal(300, 21)), HostArray<double>(RandomSignal(300, 22)),
+                                 HostArray<double>(RandomSignal(200, 23))};
+  HostArray<double> kernel{RandomSignal(77, 26)};
+  HostArray<double> table{SincTable(8, 16)};
+  Vec random = RandomSignal(kOrder * kOrder, 24);
+  Vec spd = SpdMatrix(random, kOrder);
+  HostArray<double> spdMatrix{kOrder, kOrder, spd}, randomMatrix{kOrder, kOrder, random};
+  HostArray<double> rhs{RandomSignal(kOrder, 25)};
+  // Plain arrays for the core routines, whose inputs are const.
+  Vec signal = RandomSignal(500, 27), taps = RandomSignal(40, 28);
+  std::vector<Complex> hermitian = Hermitian(spd, random);
+  static std::vector<Complex> Hermitian(const Vec& re, const Vec& r) {
+    std::vector<Complex> h(re.size());
+    for (int32_t i = 0; i < kOrder; ++i)
+      for (int32_t j = 0; j < kOrder; ++j) {
+        const double im = i == j ? 0.0 : 0.1 * (r[size_t(i * kOrder + j)] - r[size_t(j * kOrder + i)]);
+        h[size_t(i * kOrder + j)] = {re[size_t(i * kOrder + j)], im};
+      }
+    return h;
+  }
+};
+
 struct Job {
   const char* name;
-  std::function<Outcome()> run;
+  Outcome (*run)(const SharedInputs&);
 };
 
 // Butterworth band-pass design, then the cascade run over two blocks with the
 // section state carried between them.
-Outcome FilterCascade() {
+Outcome FilterCascade(const SharedInputs& in) {
   Outcome o;
   const double fs = 1000, f1 = 50, f2 = 200;
   const int32_t order = 4, type = 2;
@@ -57,8 +108,8 @@ Outcome FilterCascade() {
   IirDesignButterworthH(&fs, &f1, &f2, &order, &type, a, b, &status);
   o.Code(status);
   for (int block = 0; block < 2; ++block) {
-    HostArray<double> data(RandomSignal(300, uint64_t(block) + 21));
-    CascadeFilterH(data, 0, a, b, state, 1, &status);
+    HostArray<double> data(in.blocks[block].values());  // filtered in place
+    CascadeFilterH(data, 1, a, b, state, 1, &status);  // band-pass: fourth-order sections
     o.Code(status);
     o.Add(data.values());
   }
@@ -66,9 +117,9 @@ Outcome FilterCascade() {
   return o;
 }
 
-Outcome Median() {
+Outcome Median(const SharedInputs& in) {
   Outcome o;
-  HostArray<double> data(RandomSignal(400, 22));
+  HostArray<double> data(in.blocks[1].values());
   const int32_t halfWidth = 6;
   int32_t status = 1;
   MedianFilterH(data, &halfWidth, &status);
@@ -77,7 +128,7 @@ Outcome Median() {
   return o;
 }
 
-Outcome RealSpecialFunctions() {
+Outcome RealSpecialFunctions(const SharedInputs&) {
   Outcome o;
   for (int i = 0; i < 40; ++i) {
     const double x = 0.37 + 0.61 * i;
@@ -91,7 +142,7 @@ Outcome RealSpecialFunctions() {
   return o;
 }
 
-Outcome ComplexBessel() {
+Outcome ComplexBessel(const SharedInputs&) {
   Outcome o;
   for (int i = 0; i < 30; ++i) {
     const double order = 0.25 + 0.5 * i;
@@ -106,7 +157,7 @@ Outcome ComplexBessel() {
 }
 
 // One seeded call and two that continue the stream from the caller's own records.
-Outcome Noise() {
+Outcome Noise(const SharedInputs&) {
   Outcome o;
   GeneratorState uniform{}, gauss{};
   GaussianPairState pair{};
@@ -126,79 +177,79 @@ Outcome Noise() {
 }
 
 // A symmetric positive definite matrix: solve, inverse, eigenvalues, product.
-Outcome LinearAlgebra() {
+Outcome LinearAlgebra(const SharedInputs& in) {
   Outcome o;
-  constexpr int32_t n = 12;
-  const Vec r = RandomSignal(n * n, 23);
-  Vec spd(size_t(n * n));
-  for (int32_t i = 0; i < n; ++i)
-    for (int32_t j = 0; j < n; ++j) {
-      double s = i == j ? n : 0.0;
-      for (int32_t k = 0; k < n; ++k) s += r[size_t(i * n + k)] * r[size_t(j * n + k)];
-      spd[size_t(i * n + j)] = s;
-    }
   int32_t status = 1;
-  HostArray<double> a(n, n, spd), rhs(RandomSignal(n, 24)), x;
-  LinearSolveH(a, rhs, x, &status);
+  HostArray<double> x;
+  LinearSolveH(in.spdMatrix, in.rhs, x, &status);
   o.Code(status);
   o.Add(x.values());
-  HostArray<double> inverse(n, n, spd);
+  HostArray<double> inverse(kOrder, kOrder, in.spd);  // inverted in place
   MatrixInverseH(inverse, &status);
   o.Code(status);
   o.Add(inverse.values());
-  HostArray<double> eigen(n, n, spd), values;
+  HostArray<double> eigen(kOrder, kOrder, in.spd), values;
   const int32_t vectors = 1;
   SymmetricEigenH(eigen, &vectors, values, &status);
   o.Code(status);
   o.Add(values.values());
   o.Add(eigen.values());
-  HostArray<double> left(n, n, r), right(n, n, spd), product;
-  MatrixMultiplyH(left, right, product, &status);
+  HostArray<double> product;
+  MatrixMultiplyH(in.randomMatrix, in.spdMatrix, product, &status);
   o.Code(status);
   o.Add(product.values());
   return o;
 }
 
-Outcome Convolution() {
+// Core routines straight on the shared const arrays.
+Outcome CoreRoutines(const SharedInputs& in) {
   Outcome o;
-  HostArray<double> x(RandomSignal(500, 25)), y(RandomSignal(77, 26));
+  for (int32_t method : {0, 1}) {
+    Vec out(in.signal.size() + in.taps.size() - 1);
+    o.Code(CorrelateReal(in.signal.data(), int32_t(in.signal.size()), in.taps.data(), int32_t(in.taps.size()), method,
+                         out.data(), 0));
+    o.Add(out);
+  }
+  int32_t definite = -1, definiteComplex = -1, rank = -1;
+  double det = 0, condition = 0;
+  o.Code(IsPositiveDefinite(in.spd.data(), kOrder, &definite));
+  o.Code(IsPositiveDefiniteComplex(in.hermitian.data(), kOrder, &definiteComplex));
+  o.Code(Determinant(in.spd.data(), kOrder, kDeterminantPositiveDefinite, &det));
+  o.Code(ConditionNumber(in.random.data(), kOrder, kOrder, kNormTwo, &condition));
+  o.Code(MatrixRank(in.random.data(), kOrder, kOrder, -1, &rank));
+  for (double v : {double(definite), double(definiteComplex), det, condition, double(rank)}) o.Add(v);
+  return o;
+}
+
+Outcome Convolution(const SharedInputs& in) {
+  Outcome o;
   for (int32_t method : {0, 1}) {
     HostArray<double> out;
     int32_t status = 1;
-    ConvolveH(x, y, out, &method, &status);
+    ConvolveH(in.blocks[0], in.kernel, out, &method, &status);
     o.Code(status);
     o.Add(out.values());
   }
   return o;
 }
 
-// A windowed-sinc kernel table with zeros zero crossings a side, B entries a sample.
-Vec SincTable(int32_t zeros, int32_t B) {
-  Vec t(size_t(2 * zeros * B + 1));
-  for (size_t j = 0; j < t.size(); ++j) {
-    const double u = (double(j) - zeros * B) / B, w = std::cos(M_PI * u / (2.0 * zeros));
-    t[j] = (u == 0 ? 1.0 : std::sin(M_PI * u) / (M_PI * u)) * w * w / B;
-  }
-  return t;
-}
-
 // A stream resampled by 1.5 in three blocks, the state record carried between them.
-Outcome Resampler() {
+Outcome Resampler(const SharedInputs& in) {
   Outcome o;
-  HostArray<double> table(SincTable(8, 16)), history, coefficients;
+  HostArray<double> history, coefficients;
   ResampleSpec config{};
   config.ratio = 1.5;
   config.nearest = 0;
   config.startOffset = 0.25;
-  config.table = table;
+  config.table = in.table;
   config.oversampling = 16;
   ResamplerState state{};
   state.history = history;
   state.coefficients = coefficients;
   for (int block = 0; block < 3; ++block) {
-    HostArray<double> in(RandomSignal(200, uint64_t(block) + 27)), out;
+    HostArray<double> out;
     int32_t produced = -1;
-    o.Code(ResampleStreamH(in, &state, &config, block == 0 ? 1 : 0, out, &produced, 0));
+    o.Code(ResampleStreamH(in.blocks[block], &state, &config, block == 0 ? 1 : 0, out, &produced, 0));
     Vec v = out.values();
     v.resize(size_t(std::max(produced, 0)));
     o.Add(v);
@@ -207,7 +258,7 @@ Outcome Resampler() {
   return o;
 }
 
-Outcome Windows() {
+Outcome Windows(const SharedInputs&) {
   Outcome o;
   HostArray<double> kaiser(Vec(301, 1.0)), chebyshev(Vec(128, 1.0));
   o.Code(KaiserWindowExH(kaiser, 7.5));
@@ -218,7 +269,7 @@ Outcome Windows() {
 }
 
 // Frequency-modulated sine over two blocks, the phase carried between them.
-Outcome ModulatedSine() {
+Outcome ModulatedSine(const SharedInputs&) {
   Outcome o;
   double phase = 0, peak = 0, phaseOut = 0;
   for (int block = 0; block < 2; ++block) {
@@ -237,15 +288,16 @@ const std::vector<Job>& Jobs() {
       {"filter cascade", FilterCascade}, {"median filter", Median},     {"real special functions", RealSpecialFunctions},
       {"complex Bessel", ComplexBessel}, {"noise", Noise},              {"linear algebra", LinearAlgebra},
       {"convolution", Convolution},      {"resampler", Resampler},      {"windows", Windows},
-      {"modulated sine", ModulatedSine}};
+      {"modulated sine", ModulatedSine}, {"core routines", CoreRoutines}};
   return jobs;
 }
 
 TEST(ReentrantStress, EntriesOfManyFamiliesOnManyThreads) {
   const std::vector<Job>& jobs = Jobs();
+  const SharedInputs shared;
   std::vector<Outcome> expected;
   for (const Job& job : jobs) {
-    expected.push_back(job.run());
+    expected.push_back(job.run(shared));
     for (int32_t code : expected.back().codes) ASSERT_EQ(code, 0) << job.name << " fails alone";
     ASSERT_FALSE(expected.back().values.empty()) << job.name;
   }
@@ -260,7 +312,7 @@ TEST(ReentrantStress, EntriesOfManyFamiliesOnManyThreads) {
       for (size_t i = 0; i < order.size(); ++i) order[i] = i;
       for (size_t i = order.size() - 1; i > 0; --i) std::swap(order[i], order[pick.Below(uint32_t(i + 1))]);
       for (size_t j : order) {
-        if (!(jobs[j].run() == expected[j])) failures.Add(std::string(jobs[j].name) + " on thread " + std::to_string(t));
+        if (!(jobs[j].run(shared) == expected[j])) failures.Add(std::string(jobs[j].name) + " on thread " + std::to_string(t));
       }
     }
   });
