@@ -41,6 +41,15 @@ struct Outcome {
   }
   void Add(double v) { values.push_back(v); }
   bool operator==(const Outcome& o) const { return codes == o.codes && SameBits(values, o.values); }
+  // Where this outcome first departs from the expected one.
+  std::string Difference(const Outcome& expected) const {
+    if (codes != expected.codes) return "status codes differ";
+    if (values.size() != expected.values.size()) return "value counts differ";
+    for (size_t i = 0; i < values.size(); ++i)
+      if (!SameBits({values[i]}, {expected.values[i]}))
+        return "value " + std::to_string(i) + ": " + test::Digits(values[i]) + " for " + test::Digits(expected.values[i]);
+    return "equal";
+  }
 };
 
 // A windowed-sinc kernel table with zeros zero crossings a side, B entries a sample.
@@ -312,8 +321,55 @@ TEST(ReentrantStress, EntriesOfManyFamiliesOnManyThreads) {
       for (size_t i = 0; i < order.size(); ++i) order[i] = i;
       for (size_t i = order.size() - 1; i > 0; --i) std::swap(order[i], order[pick.Below(uint32_t(i + 1))]);
       for (size_t j : order) {
-        if (!(jobs[j].run(shared) == expected[j])) failures.Add(std::string(jobs[j].name) + " on thread " + std::to_string(t));
+        const Outcome got = jobs[j].run(shared);
+        if (!(got == expected[j]))
+          failures.Add(std::string(jobs[j].name) + " on thread " + std::to_string(t) + ", " + got.Difference(expected[j]));
       }
+    }
+  });
+  EXPECT_EQ(failures.count(), 0) << failures.Summary();
+}
+
+// Larger matrices keep the threads inside BLAS and LAPACK most of the time, so that
+// a runtime that cannot take two callers at once is caught in the act.
+struct LargeSystem {
+  Vec random, spd;
+  HostArray<double> a, b, rhs;
+  LargeSystem(int32_t n, uint64_t seed)
+      : random(RandomSignal(n * n, seed)), spd(SpdMatrix(random, n)), a(n, n, random), b(n, n, spd),
+        rhs(RandomSignal(n, seed + 1)) {}
+  Outcome Run() const {
+    Outcome o;
+    const int32_t n = b.dim(0), vectors = 0;
+    HostArray<double> product, x, values, eigen(n, n, spd);
+    int32_t status = 1;
+    MatrixMultiplyH(a, b, product, &status);
+    o.Code(status);
+    LinearSolveH(b, rhs, x, &status);
+    o.Code(status);
+    SymmetricEigenH(eigen, &vectors, values, &status);
+    o.Code(status);
+    for (const HostArray<double>* h : {&product, &x, &values}) o.Add(h->values());
+    return o;
+  }
+};
+
+TEST(ReentrantStress, LinearAlgebraOnManyThreads) {
+  const LargeSystem systems[] = {{24, 1}, {48, 2}, {64, 3}};
+  std::vector<Outcome> expected;
+  for (const LargeSystem& s : systems) {
+    expected.push_back(s.Run());
+    for (int32_t code : expected.back().codes) ASSERT_EQ(code, 0) << s.b.dim(0);
+  }
+  Failures failures;
+  constexpr int kThreads = 8, kRounds = 40;
+  RunTogether(kThreads, [&](int t) {
+    for (int round = 0; round < kRounds; ++round) {
+      const size_t k = size_t(t + round) % std::size(systems);
+      const Outcome got = systems[k].Run();
+      if (!(got == expected[k]))
+        failures.Add("order " + std::to_string(systems[k].b.dim(0)) + " on thread " + std::to_string(t) + ", " +
+                     got.Difference(expected[k]));
     }
   });
   EXPECT_EQ(failures.count(), 0) << failures.Summary();

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <latch>
@@ -79,6 +80,13 @@ class Lcg {
  private:
   uint64_t s_;
 };
+
+// All 17 significant digits.
+inline std::string Digits(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
 
 inline std::vector<double> RandomSignal(int32_t n, uint64_t seed) {
   Lcg g(seed);
