@@ -277,7 +277,13 @@ int RunFilterDesign(const FilterDesignOptions& o, const OutputOptions& out) {
   p.xLabel = "frequency";
   p.yLabel = "phase (degrees)";
   p.yMin = -180, p.yMax = 180;
-  p.series.push_back({"arg H", freq, phase, SeriesStyle::Line, 2, false});
+  // A wrap of the phase breaks the line instead of drawing a vertical jump.
+  std::vector<double> pf, pv;
+  for (size_t i = 0; i < phase.size(); ++i) {
+    if (i > 0 && std::fabs(phase[i] - phase[i - 1]) > 180) pf.push_back(NAN), pv.push_back(NAN);
+    pf.push_back(freq[i]), pv.push_back(phase[i]);
+  }
+  p.series.push_back({"arg H", pf, pv, SeriesStyle::Line, 2, false});
   fig.panels = {m, p};
   fig.panelHeight = 330;
   return Finish(r, out, &fig);

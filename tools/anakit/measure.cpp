@@ -1,5 +1,6 @@
 // anakit measure: levels, timing and aberration measurements of pulse waveforms
 // through one measurement context of the waveform measurement engine.
+#include <algorithm>
 #include <cmath>
 
 #include "anakit/measure.hpp"
@@ -111,6 +112,7 @@ int RunMeasure(const MeasureOptions& o, const OutputOptions& out) {
   for (size_t i = 0; i < t.size(); ++i) t[i] = x.t0 + double(i) * dt;
   p.series.push_back({x.name, t, x.samples, SeriesStyle::Line, 0, false});
   int color = 1;
+  std::vector<Interval> spans;
   for (const Kind* k : kinds) {
     double v = NAN;
     Annotation a{NAN, NAN, NAN, NAN, NAN, NAN};
@@ -135,11 +137,7 @@ int RunMeasure(const MeasureOptions& o, const OutputOptions& out) {
         p.markers.push_back({a.x2, a.y2, "", color});
         ++color;
         break;
-      case Mark::Span:
-        p.markers.push_back({a.x0, a.y1, k->name, color});
-        p.markers.push_back({a.x2, a.y1, "", color});
-        ++color;
-        break;
+      case Mark::Span: spans.push_back({a.x0, a.x2, 0, k->name, color++}); break;
       case Mark::None: break;
     }
   }
@@ -162,6 +160,27 @@ int RunMeasure(const MeasureOptions& o, const OutputOptions& out) {
       .Add("y0", y0)
       .Add("y1", y1)
       .Add("y2", y2);
+  // Widths and periods stacked above the middle level; the view spans the measured
+  // pulse with some context.
+  double low = NAN, high = NAN, lo = INFINITY, hi = -INFINITY;
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    if (kinds[i]->id == AnakitMeasureLowStateLevel) low = values[i];
+    if (kinds[i]->id == AnakitMeasureHighStateLevel) high = values[i];
+  }
+  auto [mn, mx] = std::minmax_element(x.samples.begin(), x.samples.end());
+  if (std::isnan(low)) low = *mn;
+  if (std::isnan(high)) high = *mx;
+  for (size_t k = 0; k < spans.size(); ++k) {
+    spans[k].y = low + (high - low) * (0.6 + 0.12 * double(k % 4));
+    p.intervals.push_back(spans[k]);
+  }
+  for (auto& iv : p.intervals) lo = std::min({lo, iv.x0, iv.x1}), hi = std::max({hi, iv.x0, iv.x1});
+  for (auto& m : p.markers) lo = std::min(lo, m.x), hi = std::max(hi, m.x);
+  if (hi > lo) {
+    double margin = 0.4 * (hi - lo);
+    p.xMin = std::max(t.front(), lo - margin);
+    p.xMax = std::min(t.back(), hi + margin);
+  }
   fig.title = "Measurements of " + x.name + " (pulse " + std::to_string(o.pulse) + ")";
   p.xLabel = "time";
   p.yLabel = "value";

@@ -73,12 +73,15 @@ std::vector<double> ScaledWindowValues(const std::string& name, int n, double pa
 }
 
 int Finish(const Result& result, const OutputOptions& out, const Figure* figure) {
-  PrintResult(result, out, std::cout);
+  // The plot first, so that a reader closing the output early does not lose it.
   if (!out.plot.empty()) {
     if (!figure) throw ToolError("this command has nothing to plot");
     WriteSvg(out.plot, *figure);
     std::cerr << "anakit: plot written to " << out.plot << '\n';
   }
+  PrintResult(result, out, std::cout);
+  std::cout.flush();
+  if (!std::cout) throw ToolError("cannot write the output");
   return 0;
 }
 

@@ -71,8 +71,9 @@ int RunStats(const StatsOptions& o, const OutputOptions& out) {
     Check(MomentAboutMean(x, n, 2, &m2), "second moment");
     Check(MomentAboutMean(x, n, 3, &m3), "third moment");
     Check(MomentAboutMean(x, n, 4, &m4), "fourth moment");
-    double variance = n > 1 ? m2 / (n - 1) : NAN;
-    double c2 = m2 / n;
+    // The moments are central moments (divided by n); the variance is the unbiased one.
+    double variance = n > 1 ? m2 * n / (n - 1) : NAN;
+    double c2 = m2;
     r.Set("column", s.name);
     r.Set("count", int64_t(n));
     r.Set("mean", mean);
@@ -82,8 +83,8 @@ int RunStats(const StatsOptions& o, const OutputOptions& out) {
     r.Set("rms", rms);
     r.Set("min", *std::min_element(s.samples.begin(), s.samples.end()));
     r.Set("max", *std::max_element(s.samples.begin(), s.samples.end()));
-    r.Set("skewness", c2 > 0 ? m3 / n / std::pow(c2, 1.5) : NAN);
-    r.Set("excess_kurtosis", c2 > 0 ? m4 / n / (c2 * c2) - 3 : NAN);
+    r.Set("skewness", c2 > 0 ? m3 / std::pow(c2, 1.5) : NAN);
+    r.Set("excess_kurtosis", c2 > 0 ? m4 / (c2 * c2) - 3 : NAN);
     int32_t bins = o.bins > 0 ? o.bins : (out.plot.empty() ? 0 : kPlotBins);
     if (bins > 0) {
       std::vector<double> centres(static_cast<size_t>(bins));

@@ -47,15 +47,27 @@ std::string Num(double v) {
 
 std::string TickLabel(double v, double step) {
   char b[32];
-  if (std::fabs(v) < 1e-12 * step) v = 0;
-  double mag = std::fabs(v);
-  if (mag >= 1e6 || (mag > 0 && mag < 1e-4) || step < 1e-4) {
-    std::snprintf(b, sizeof b, "%.3g", v);
-  } else {
-    int decimals = step >= 1 ? 0 : int(std::ceil(-std::log10(step) - 1e-9));
-    std::snprintf(b, sizeof b, "%.*f", decimals, v);
-  }
+  if (std::fabs(v) < 1e-9 * step) v = 0;
+  int decimals = step >= 1 ? 0 : int(std::ceil(-std::log10(step) - 1e-9));
+  std::snprintf(b, sizeof b, "%.*f", decimals, v);
   return b;
+}
+
+// Axes whose ticks would need long labels show values in units of 10^(3k), named
+// in the axis label.
+int AxisExponent(const std::vector<double>& ticks) {
+  double mag = 0;
+  for (double t : ticks) mag = std::max(mag, std::fabs(t));
+  double step = ticks.size() > 1 ? ticks[1] - ticks[0] : mag;
+  if (!(mag > 0) || (mag < 1e5 && step >= 1e-3)) return 0;
+  return int(std::floor(std::log10(mag) / 3)) * 3;
+}
+
+std::string AxisLabel(const std::string& label, int exponent) {
+  if (exponent == 0) return label;
+  char b[32];
+  std::snprintf(b, sizeof b, " (x 1e%d)", exponent);
+  return label + b;
 }
 
 struct Range {
@@ -119,6 +131,7 @@ void RenderPanel(std::ostringstream& o, const Panel& p, int index, int top, int 
   }
   for (auto& g : p.guides) (g.vertical ? xr : yr).Take(g.at);
   for (auto& m : p.markers) xr.Take(m.x), yr.Take(m.y);
+  for (auto& iv : p.intervals) xr.Take(iv.x0), xr.Take(iv.x1), yr.Take(iv.y);
   // Bars need half a bar of room at both ends.
   double barWidth = 0;
   for (auto& s : p.series) {
@@ -130,6 +143,7 @@ void RenderPanel(std::ostringstream& o, const Panel& p, int index, int top, int 
   }
   if (barWidth > 0 && xr.valid()) xr.lo -= barWidth / 2, xr.hi += barWidth / 2;
   xr.Settle(0);
+  if (p.xMin < p.xMax) xr.lo = p.xMin, xr.hi = p.xMax;
   if (p.yMin < p.yMax) {
     yr.lo = p.yMin, yr.hi = p.yMax;
   } else {
@@ -147,7 +161,9 @@ void RenderPanel(std::ostringstream& o, const Panel& p, int index, int top, int 
   // Grid and ticks.
   auto xt = NiceTicks(xr.lo, xr.hi, std::max(3, int((right - left) / 90)));
   auto yt = NiceTicks(yr.lo, yr.hi, std::max(3, int((pbottom - ptop) / 50)));
-  double xstep = xt.size() > 1 ? xt[1] - xt[0] : 1, ystep = yt.size() > 1 ? yt[1] - yt[0] : 1;
+  int xe = AxisExponent(xt), ye = AxisExponent(yt);
+  double xunit = std::pow(10.0, xe), yunit = std::pow(10.0, ye);
+  double xstep = (xt.size() > 1 ? xt[1] - xt[0] : 1) / xunit, ystep = (yt.size() > 1 ? yt[1] - yt[0] : 1) / yunit;
   o << "<g font-size=\"12\" fill=\"#333333\">\n";
   for (double t : xt) {
     double px = X(t);
@@ -156,7 +172,7 @@ void RenderPanel(std::ostringstream& o, const Panel& p, int index, int top, int 
     o << "<line x1=\"" << Num(px) << "\" y1=\"" << Num(pbottom) << "\" x2=\"" << Num(px) << "\" y2=\""
       << Num(pbottom + 5) << "\" stroke=\"#333333\"/>";
     o << "<text x=\"" << Num(px) << "\" y=\"" << Num(pbottom + 19) << "\" text-anchor=\"middle\">"
-      << Escape(TickLabel(t, xstep)) << "</text>\n";
+      << Escape(TickLabel(t / xunit, xstep)) << "</text>\n";
   }
   for (double t : yt) {
     double py = Y(t);
@@ -165,7 +181,7 @@ void RenderPanel(std::ostringstream& o, const Panel& p, int index, int top, int 
     o << "<line x1=\"" << Num(left - 5) << "\" y1=\"" << Num(py) << "\" x2=\"" << Num(left) << "\" y2=\"" << Num(py)
       << "\" stroke=\"#333333\"/>";
     o << "<text x=\"" << Num(left - 8) << "\" y=\"" << Num(py + 4) << "\" text-anchor=\"end\">"
-      << Escape(TickLabel(t, ystep)) << "</text>\n";
+      << Escape(TickLabel(t / yunit, ystep)) << "</text>\n";
   }
   o << "</g>\n";
   // Redraw the frame over the grid.
@@ -177,10 +193,10 @@ void RenderPanel(std::ostringstream& o, const Panel& p, int index, int top, int 
     << "\" text-anchor=\"middle\" font-size=\"15\" font-weight=\"bold\" fill=\"#222222\">" << Escape(p.title)
     << "</text>\n";
   o << "<text x=\"" << Num((left + right) / 2) << "\" y=\"" << Num(pbottom + 40)
-    << "\" text-anchor=\"middle\" font-size=\"13\" fill=\"#222222\">" << Escape(p.xLabel) << "</text>\n";
+    << "\" text-anchor=\"middle\" font-size=\"13\" fill=\"#222222\">" << Escape(AxisLabel(p.xLabel, xe)) << "</text>\n";
   double ymid = (ptop + pbottom) / 2;
   o << "<text x=\"" << Num(18) << "\" y=\"" << Num(ymid) << "\" text-anchor=\"middle\" font-size=\"13\" "
-    << "fill=\"#222222\" transform=\"rotate(-90 18 " << Num(ymid) << ")\">" << Escape(p.yLabel) << "</text>\n";
+    << "fill=\"#222222\" transform=\"rotate(-90 18 " << Num(ymid) << ")\">" << Escape(AxisLabel(p.yLabel, ye)) << "</text>\n";
 
   // Series.
   o << "<g clip-path=\"url(#" << clip << ")\">\n";
@@ -231,6 +247,9 @@ void RenderPanel(std::ostringstream& o, const Panel& p, int index, int top, int 
       double px = X(g.at);
       o << "<line x1=\"" << Num(px) << "\" y1=\"" << Num(ptop) << "\" x2=\"" << Num(px) << "\" y2=\"" << Num(pbottom)
         << "\" stroke=\"" << col << "\" stroke-width=\"1\" stroke-dasharray=\"4 3\"/>\n";
+      if (!g.label.empty())
+        o << "<text x=\"" << Num(px + 4) << "\" y=\"" << Num(ptop + 14) << "\" font-size=\"11\" fill=\"" << col << "\">"
+          << Escape(g.label) << "</text>\n";
     } else {
       double py = Y(g.at);
       o << "<line x1=\"" << Num(left) << "\" y1=\"" << Num(py) << "\" x2=\"" << Num(right) << "\" y2=\"" << Num(py)
@@ -239,6 +258,17 @@ void RenderPanel(std::ostringstream& o, const Panel& p, int index, int top, int 
         o << "<text x=\"" << Num(left + 6) << "\" y=\"" << Num(py - 4) << "\" font-size=\"11\" fill=\"" << col << "\">"
           << Escape(g.label) << "</text>\n";
     }
+  }
+  for (auto& iv : p.intervals) {
+    if (!std::isfinite(iv.x0) || !std::isfinite(iv.x1) || !std::isfinite(iv.y)) continue;
+    const char* col = kPalette[iv.color % kPaletteSize];
+    double a = X(iv.x0), b = X(iv.x1), py = Y(iv.y);
+    o << "<path d=\"M" << Num(a) << " " << Num(py - 5) << " L" << Num(a) << " " << Num(py + 5) << " M" << Num(a) << " "
+      << Num(py) << " L" << Num(b) << " " << Num(py) << " M" << Num(b) << " " << Num(py - 5) << " L" << Num(b) << " "
+      << Num(py + 5) << "\" fill=\"none\" stroke=\"" << col << "\" stroke-width=\"1.8\"/>\n";
+    if (!iv.label.empty())
+      o << "<text x=\"" << Num((a + b) / 2) << "\" y=\"" << Num(py - 5) << "\" text-anchor=\"middle\" font-size=\"11\" "
+        << "fill=\"" << col << "\">" << Escape(iv.label) << "</text>\n";
   }
   for (auto& m : p.markers) {
     if (!std::isfinite(m.x) || !std::isfinite(m.y)) continue;

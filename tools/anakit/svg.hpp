@@ -32,11 +32,21 @@ struct Marker {
   int color = 3;
 };
 
+// A time interval (a width, a period) drawn as a bar with end ticks at height y.
+struct Interval {
+  double x0 = 0, x1 = 0, y = 0;
+  std::string label;
+  int color = 4;
+};
+
 struct Panel {
   std::string title, xLabel, yLabel;
   std::vector<Series> series;
   std::vector<Guide> guides;
   std::vector<Marker> markers;
+  std::vector<Interval> intervals;
+  // Fixed x range when xMin < xMax; otherwise from the data.
+  double xMin = 0, xMax = 0;
   // Fixed y range when yMin < yMax; otherwise from the data.
   double yMin = 0, yMax = 0;
 };
