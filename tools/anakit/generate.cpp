@@ -33,10 +33,13 @@ void AddNoise(const GenerateOptions& o, double level, std::vector<double>& y) {
 
 // A pulse train between offset and offset + amplitude whose edges are straight
 // ramps with the given 10-90 % time: the square wave through a moving average of
-// m samples (a ramp over m samples rises from 10 % to 90 % in 0.8 m).
+// m samples (a ramp over m samples rises from 10 % to 90 % in 0.8 m). The train
+// starts in the middle of its low state (phase 0 is the start of a pulse), so that
+// its first pulse is whole.
 void PulseTrain(const GenerateOptions& o, double f, std::vector<double>& y) {
   int32_t n = int32_t(y.size());
-  double phase = o.phase, a = Amplitude(o, 0);
+  double high = 3.6 * std::clamp(o.duty, 0.0, 100.0);
+  double phase = o.phase + high + 0.5 * (360 - high), a = Amplitude(o, 0);
   Check(SquareWave(n, 1.0, f / o.fs, &phase, o.duty, y.data()), "square wave");
   for (double& v : y) v = 0.5 * (v + 1.0) * a;
   int32_t m = int32_t(std::lround(o.rise * o.fs / 0.8));

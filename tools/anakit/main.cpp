@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
   app.add_option("-f,--format", output.format, "output format: text, csv or json")
       ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
   app.add_option("--plot", output.plot, "draw the result into this SVG file");
+  app.add_flag("--summary", output.summary, "print the named values only, no tables");
   app.add_option("--precision", output.precision, "significant digits of printed numbers")->check(CLI::Range(1, 17));
 
 

@@ -139,7 +139,10 @@ void PrintJson(const Result& r, std::ostream& out) {
 
 }  // namespace
 
-void PrintResult(const Result& result, const OutputOptions& options, std::ostream& out) {
+void PrintResult(const Result& full, const OutputOptions& options, std::ostream& out) {
+  Result summary;
+  if (options.summary) summary = {full.command, full.values, {}};
+  const Result& result = options.summary ? summary : full;
   switch (options.format) {
     case Format::Text: PrintText(result, options.precision > 0 ? options.precision : 10, out); break;
     case Format::Csv: PrintCsv(result, options.precision > 0 ? options.precision : 17, out); break;

@@ -106,6 +106,7 @@ struct OutputOptions {
   Format format = Format::Text;
   std::string plot;    // SVG path, empty for none
   int precision = 0;   // significant digits; 0: 10 for text, 17 for CSV (JSON is exact)
+  bool summary = false;  // the named values only, no tables
 };
 void PrintResult(const Result& result, const OutputOptions& options, std::ostream& out);
 std::string FormatNumber(double v, int precision);
