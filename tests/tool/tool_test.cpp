@@ -370,6 +370,29 @@ TEST_F(Tool, TextAndCsvOutputs) {
   EXPECT_NE(text.out.find("multiplicity"), std::string::npos);
 }
 
+TEST_F(Tool, CallRunsCatalogueEntries) {
+  Outcome list = Exec("--format json call --list");
+  ASSERT_EQ(list.exitCode, 0) << list.err;
+  if (json::parse(list.out)["values"].empty()) GTEST_SKIP() << "built without the entry catalogue";
+  json c = Json("call ConvolveH x=[1,2,3] y=[1,-1,2] method=1");
+  EXPECT_EQ(c["values"]["code_name"], "NoError");
+  auto out = Numbers(c["tables"]["out"]["out"]);
+  std::vector<double> expected{1, 1, 3, 1, 6};  // (1 + 2z + 3z^2)(1 - z + 2z^2)
+  ASSERT_EQ(out.size(), expected.size());
+  for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], expected[i], 1e-13) << i;
+  json s = Json("call LinearSolveH 'a=[4,1;1,3]' b=[1,2]");
+  auto x = Numbers(s["tables"]["x"]["x"]);
+  ASSERT_EQ(x.size(), 2u);
+  EXPECT_NEAR(x[0], 1.0 / 11, 1e-15);
+  EXPECT_NEAR(x[1], 7.0 / 11, 1e-15);
+  json j = Json("call BesselJH v=0 x=2");
+  EXPECT_NEAR(j["values"]["result"].get<double>(), 0.22389077914123566805, 1e-15);
+  Outcome bad = Exec("call ConvolveH x=[] y=[1] method=1");
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_NE(bad.err.find("ErrCountNotPositive"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.out.find("ErrCountNotPositive"), std::string::npos) << bad.out;
+}
+
 // ---- bad input ---------------------------------------------------------------------
 
 TEST_F(Tool, BadInputFailsWithTheErrorName) {
@@ -394,6 +417,8 @@ TEST_F(Tool, BadInputFailsWithTheErrorName) {
       {"window nosuch", 1, "unknown window"},
       {"spectrum", 2, "file is required"},
       {"frobnicate", 2, ""},
+      {"call NoSuchEntryH", 1, "no entry 'NoSuchEntryH'"},
+      {"call ConvolveH x=[1] y=[1]", 1, "needs method="},
   };
   for (const auto& c : cases) {
     Outcome r = Exec(c.args);
