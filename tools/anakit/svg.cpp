@@ -301,6 +301,8 @@ void RenderPanel(std::ostringstream& o, const Panel& p, int index, int top, int 
         o << "<line x1=\"" << Num(lx + 8) << "\" y1=\"" << Num(yy - 4) << "\" x2=\"" << Num(lx + 30) << "\" y2=\""
           << Num(yy - 4) << "\" stroke=\"" << col << "\" stroke-width=\"2\""
           << (s.dashed ? " stroke-dasharray=\"6 4\"" : "") << "/>";
+      else if (s.style == SeriesStyle::Points)
+        o << "<circle cx=\"" << Num(lx + 19) << "\" cy=\"" << Num(yy - 4) << "\" r=\"3.5\" fill=\"" << col << "\"/>";
       else
         o << "<rect x=\"" << Num(lx + 12) << "\" y=\"" << Num(yy - 10) << "\" width=\"12\" height=\"12\" fill=\"" << col
           << "\"/>";
