@@ -145,6 +145,8 @@ int RunCall(const CallOptions& o, const OutputOptions& out);
 // Window names of the library's window types ("hann", "kaiser", ...); ToolError lists them.
 int WindowType(const std::string& name);
 std::string WindowNames();
+// The parameter of Kaiser, Dolph-Chebyshev and Gaussian windows when none is given.
+double DefaultWindowParameter(int type);
 // The periodic window of n points divided by its coherent gain, and its gains.
 std::vector<double> ScaledWindowValues(const std::string& name, int n, double parameter, double* noiseBandwidth,
                                        double* coherentGain);

@@ -93,7 +93,7 @@ Design DesignFir(const FilterDesignOptions& o, int32_t type) {
     std::vector<double> w(size_t(n), 1.0);
     double parameter = o.windowParameter;
     int wt = WindowType(o.window);
-    if (std::isnan(parameter)) parameter = wt == kWindowKaiser ? 6.0 : wt == kWindowChebyshev ? 1000.0 : 0.2;
+    if (std::isnan(parameter)) parameter = DefaultWindowParameter(wt);
     Check(SymmetricWindow(wt, w.data(), n, parameter), "window " + o.window);
     for (int32_t i = 0; i < n; ++i) d.taps[i] *= w[i];
   } else {

@@ -30,23 +30,23 @@ constexpr WindowName kWindows[] = {
     {"gaussian", kWindowGaussian},
 };
 
-// Parameters of the computed windows when none is given: Kaiser beta 6 (about -44 dB
-// side lobes), a Dolph-Chebyshev ratio of 1000 (-60 dB), Gaussian sigma 0.2.
-double DefaultParameter(int type) {
-  switch (type) {
-    case kWindowKaiser: return 6.0;
-    case kWindowChebyshev: return 1000.0;
-    case kWindowGaussian: return 0.2;
-    default: return 0.0;
-  }
-}
-
 }  // namespace
 
 int WindowType(const std::string& name) {
   for (auto& w : kWindows)
     if (name == w.name) return w.type;
   throw ToolError("unknown window '" + name + "' (windows: " + WindowNames() + ")");
+}
+
+// Parameters of the computed windows when none is given: Kaiser beta 6 (about -44 dB
+// side lobes), a Dolph-Chebyshev ratio of 1000 (-60 dB), Gaussian sigma 0.2.
+double DefaultWindowParameter(int type) {
+  switch (type) {
+    case kWindowKaiser: return 6.0;
+    case kWindowChebyshev: return 1000.0;
+    case kWindowGaussian: return 0.2;
+    default: return 0.0;
+  }
 }
 
 std::string WindowNames() {
@@ -58,7 +58,7 @@ std::string WindowNames() {
 std::vector<double> ScaledWindowValues(const std::string& name, int n, double parameter, double* noiseBandwidth,
                                        double* coherentGain) {
   int type = WindowType(name);
-  if (std::isnan(parameter)) parameter = DefaultParameter(type);
+  if (std::isnan(parameter)) parameter = DefaultWindowParameter(type);
   std::vector<double> w(size_t(n), 1.0);
   WindowGains gains{};
   Check(ScaledWindow(w.data(), n, type, parameter, &gains), "window " + name);

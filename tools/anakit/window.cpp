@@ -23,7 +23,7 @@ int RunWindow(const WindowOptions& o, const OutputOptions& out) {
   if (o.symmetric) {
     int type = WindowType(o.name);
     double parameter = o.parameter;
-    if (std::isnan(parameter)) parameter = type == kWindowKaiser ? 6.0 : type == kWindowChebyshev ? 1000.0 : 0.2;
+    if (std::isnan(parameter)) parameter = DefaultWindowParameter(type);
     w.assign(size_t(n), 1.0);
     Check(SymmetricWindow(type, w.data(), n, parameter), "window " + o.name);
   } else {
