@@ -302,6 +302,16 @@ int RunCall(const CallOptions& o, const OutputOptions& out) {
         break;
     }
   }
+  // A pointer parameter followed by its count n is a raw array: the slot holds one
+  // value, so only n <= 1 can be called safely.
+  for (size_t i = 0; i + 1 < e->params.size(); ++i) {
+    const cat::Param& p = e->params[i];
+    const cat::Param& q = e->params[i + 1];
+    if (p.kind == cat::Kind::ScalarPointer && p.role == cat::Role::In && q.kind == cat::Kind::ScalarValue &&
+        q.name == "n" && call.slots[i + 1].i32 > 1)
+      throw ToolError(p.name + " is read as n values, and the command line passes one: call " + o.entry +
+                      " with n=1, or use the subcommand made for it");
+  }
   int32_t result = b->invoke(call.slots.data());
   int32_t code = 0;
   if (e->style == cat::Style::Returned) code = result;

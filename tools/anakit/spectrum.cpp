@@ -67,6 +67,7 @@ int RunSpectrum(const SpectrumOptions& o, const OutputOptions& out) {
   int64_t n = int64_t(x.samples.size());
   if (n < 2) throw ToolError("a spectrum needs at least 2 samples", ErrCountNotPositive);
   Segments seg = Plan(n, o);
+  if (seg.length < 2) throw ToolError("segments need at least 2 samples", ErrCountNotPositive);
   double enbw = 1, cg = 1;
   std::vector<double> w = ScaledWindowValues(o.window, seg.length, o.windowParameter, &enbw, &cg);
 
