@@ -150,6 +150,10 @@ double DefaultWindowParameter(int type);
 // The periodic window of n points divided by its coherent gain, and its gains.
 std::vector<double> ScaledWindowValues(const std::string& name, int n, double parameter, double* noiseBandwidth,
                                        double* coherentGain);
+// A phase curve (degrees) with NaN between points that wrap, so that a plot breaks
+// the line instead of drawing the jump.
+void BreakPhaseWraps(const std::vector<double>& x, const std::vector<double>& phase, std::vector<double>& xs,
+                     std::vector<double>& ys);
 // Prints the result and writes the plot when asked; 0.
 int Finish(const Result& result, const OutputOptions& out, const Figure* figure);
 

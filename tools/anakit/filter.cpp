@@ -277,12 +277,8 @@ int RunFilterDesign(const FilterDesignOptions& o, const OutputOptions& out) {
   p.xLabel = "frequency";
   p.yLabel = "phase (degrees)";
   p.yMin = -180, p.yMax = 180;
-  // A wrap of the phase breaks the line instead of drawing a vertical jump.
   std::vector<double> pf, pv;
-  for (size_t i = 0; i < phase.size(); ++i) {
-    if (i > 0 && std::fabs(phase[i] - phase[i - 1]) > 180) pf.push_back(NAN), pv.push_back(NAN);
-    pf.push_back(freq[i]), pv.push_back(phase[i]);
-  }
+  BreakPhaseWraps(freq, phase, pf, pv);
   p.series.push_back({"arg H", pf, pv, SeriesStyle::Line, 2, false});
   fig.panels = {m, p};
   fig.panelHeight = 330;

@@ -1,4 +1,5 @@
 // Pieces several subcommands share: window names and values, finishing a result.
+#include <cmath>
 #include <iostream>
 
 #include "anakit/synthesis.hpp"
@@ -70,6 +71,14 @@ std::vector<double> ScaledWindowValues(const std::string& name, int n, double pa
   if (coherentGain) *coherentGain = gains.coherentGain;
   for (size_t i = 0; i < w.size(); ++i) w[i] = raw[i] / gains.coherentGain;
   return w;
+}
+
+void BreakPhaseWraps(const std::vector<double>& x, const std::vector<double>& phase, std::vector<double>& xs,
+                     std::vector<double>& ys) {
+  for (size_t i = 0; i < phase.size(); ++i) {
+    if (i > 0 && std::fabs(phase[i] - phase[i - 1]) > 180) xs.push_back(NAN), ys.push_back(NAN);
+    xs.push_back(x[i]), ys.push_back(phase[i]);
+  }
 }
 
 int Finish(const Result& result, const OutputOptions& out, const Figure* figure) {

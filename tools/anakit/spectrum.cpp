@@ -164,7 +164,9 @@ int RunSpectrum(const SpectrumOptions& o, const OutputOptions& out) {
     ph.xLabel = "frequency";
     ph.yLabel = "phase (degrees)";
     ph.yMin = -180, ph.yMax = 180;
-    ph.series.push_back({"phase", freq, phase, SeriesStyle::Line, 1, false});
+    std::vector<double> pf, pv;
+    BreakPhaseWraps(freq, phase, pf, pv);
+    ph.series.push_back({"phase", pf, pv, SeriesStyle::Line, 1, false});
     fig.panels.push_back(ph);
     fig.panelHeight = 320;
   }

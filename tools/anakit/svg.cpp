@@ -142,7 +142,10 @@ void RenderPanel(std::ostringstream& o, const Panel& p, int index, int top, int 
     if (std::isfinite(d)) barWidth = std::max(barWidth, d);
   }
   if (barWidth > 0 && xr.valid()) xr.lo -= barWidth / 2, xr.hi += barWidth / 2;
-  xr.Settle(0);
+  // Points and markers at the ends of the range stay inside the frame.
+  bool points = !p.markers.empty();
+  for (auto& s : p.series) points |= s.style == SeriesStyle::Points;
+  xr.Settle(points ? 0.04 : 0);
   if (p.xMin < p.xMax) xr.lo = p.xMin, xr.hi = p.xMax;
   if (p.yMin < p.yMax) {
     yr.lo = p.yMin, yr.hi = p.yMax;
