@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -78,11 +79,14 @@ DataTable ReadText(const std::string& path) {
   if (!in) throw ToolError("cannot open '" + path + "': " + std::strerror(errno));
   DataTable t;
   t.path = path;
+  std::error_code ec;
+  auto bytes = std::filesystem::file_size(path, ec);
+  Progress progress("reading", ec ? 0 : int64_t(bytes), int64_t(1) << 26);
   std::string line;
   int64_t lineNumber = 0;
   bool headerAllowed = true;
   while (std::getline(in, line)) {
-    ++lineNumber;
+    if (++lineNumber % 8192 == 0) progress.Update(int64_t(in.tellg()));
     auto hash = line.find('#');
     if (hash != std::string::npos) line.erase(hash);
     auto fields = SplitFields(line);
