@@ -5,7 +5,6 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <deque>
-#include <map>
 
 #include "commands.hpp"
 
@@ -66,9 +65,10 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   app.fallthrough();
   OutputOptions output;
-  std::map<std::string, Format> formats{{"text", Format::Text}, {"csv", Format::Csv}, {"json", Format::Json}};
-  app.add_option("-f,--format", output.format, "output format: text, csv or json")
-      ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
+  std::string format = "text";
+  app.add_option("-f,--format", format, "output format: text, csv or json")
+      ->check(CLI::IsMember({"text", "csv", "json"}))
+      ->capture_default_str();
   app.add_option("--plot", output.plot, "draw the result into this SVG file");
   app.add_flag("--summary", output.summary, "print the named values only, no tables");
   app.add_option("--precision", output.precision, "significant digits of printed numbers")->check(CLI::Range(1, 17));
@@ -200,6 +200,7 @@ int main(int argc, char** argv) {
     return code == 0 ? 0 : kExitUsage;
   }
 
+  output.format = format == "json" ? Format::Json : format == "csv" ? Format::Csv : Format::Text;
   try {
     for (auto& l : gLists)
       if (!l.text.empty()) *l.target = ParseList(l.text, l.name);
