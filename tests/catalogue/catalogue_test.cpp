@@ -50,7 +50,8 @@ TEST(Catalogue, CoversTheExportedEntriesBothWays) {
   std::set<std::string> rows;
   for (const auto& e : Entries()) EXPECT_TRUE(rows.insert(e.name).second) << "two rows for " << e.name;
   for (const auto& name : exported) {
-    if (!kLibraryFunctions.count(name)) EXPECT_TRUE(rows.count(name)) << "exported entry without a row: " << name;
+    if (kLibraryFunctions.count(name)) continue;
+    EXPECT_TRUE(rows.count(name)) << "exported entry without a row: " << name;
   }
   for (const auto& name : rows) EXPECT_TRUE(exported.count(name)) << "row for an entry not exported: " << name;
 }
