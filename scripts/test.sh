@@ -12,7 +12,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DANAKIT_SANITIZE=ON -DANAKIT_BUILD_EXAMPLES=OFF
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DANAKIT_SANITIZE=ON -DANAKIT_BUILD_EXAMPLES=OFF \
+  -DANAKIT_BUILD_TOOL=OFF
 cmake --build build-sanitize -j "$jobs"
 # Out-of-memory paths are reachable: allocations the sanitizer refuses return null.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:max_allocation_size_mb=2048
