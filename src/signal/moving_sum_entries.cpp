@@ -15,22 +15,26 @@ int32_t MovingSumEntry(ArrayHandle data, int32_t stages, int32_t window, ArrayHa
   return host::Returned([&](host::Call& call) -> ErrorCode {
     if (stages < 1 || window < 1 || (window == 1 && !reset)) return 0;
     auto x = call.InOut<T>(data);
-    int32_t p = call.Read(position);
-    const bool rebuild = reset || host::DimSize(sums, 0) != stages || host::DimSize(history, 0) != stages ||
-                         host::DimSize(history, 1) != window || p < 0 || p >= window;
+    const bool rebuild = reset || !position || host::DimSize(sums, 0) != stages ||
+                         host::DimSize(history, 0) != stages || host::DimSize(history, 1) != window ||
+                         *position < 0 || *position >= window;
     T* s;
     T* h;
     if (rebuild) {
-      s = call.Output<T>(sums, stages).data();
-      h = call.Output2D<T>(history, stages, window).data();
-      p = 0;
+      // Both state arrays are declared before anything can fail, so both are emptied.
+      auto newSums = call.Output<T>(sums);
+      auto newHistory = call.Output2D<T>(history);
+      if (!position) return ErrInvalidOption;
+      s = newSums.Resize(stages).data();
+      h = newHistory.Resize(stages, window).data();
     } else {
       s = call.InOut<T>(sums).data();
       h = call.InOut2D<T>(history).data();
     }
-    ErrorCode e = core(x.data(), x.size(), stages, window, s, h, &p);
-    if (e == 0) *position = p;
-    return e;
+    // The host's position changes only when the whole call succeeds.
+    int32_t* p = call.IntOut(position, *position);
+    *p = rebuild ? 0 : *position;
+    return core(x.data(), x.size(), stages, window, s, h, p);
   });
 }
 
