@@ -13,8 +13,10 @@ template <class T, class Core>
 int32_t MovingSumEntry(ArrayHandle data, int32_t stages, int32_t window, ArrayHandle sums, ArrayHandle history,
                        int32_t* position, int32_t reset, Core core) {
   return host::Returned([&](host::Call& call) -> ErrorCode {
-    if (stages < 1 || window < 1 || (window == 1 && !reset)) return 0;
+    // The data goes through the layer even when nothing is to be done, so the host
+    // gets back a well-formed block whatever sizes it passed.
     auto x = call.InOut<T>(data);
+    if (stages < 1 || window < 1 || (window == 1 && !reset)) return 0;
     const bool rebuild = reset || !position || host::DimSize(sums, 0) != stages ||
                          host::DimSize(history, 0) != stages || host::DimSize(history, 1) != window ||
                          *position < 0 || *position >= window;
