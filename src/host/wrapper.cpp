@@ -100,12 +100,9 @@ int32_t* Call::IntOut(int32_t* p, int32_t failValue) {
   return target;
 }
 
-// A host may pass one handle for two outputs: the later resize then decides the
-// block, so an output sized before the core is resized again before its copy.
 bool Call::SharesHandle(int index) const {
-  const ArrayHandle h = outputs_[size_t(index)].handle;
-  for (int j = 0; h && j < outputCount_; ++j)
-    if (j != index && outputs_[size_t(j)].handle == h) return true;
+  for (int j = 0; j < outputCount_; ++j)
+    if (j != index && outputs_[size_t(j)].handle == outputs_[size_t(index)].handle) return true;
   return false;
 }
 
@@ -124,6 +121,8 @@ ErrorCode Call::Repack() {
     if (!r.active) continue;
     int64_t count = r.numDims == 1 ? int64_t(r.dims[0]) : int64_t(r.dims[0]) * r.dims[1];
     if (r.dims[0] < 0 || r.dims[1] < 0 || count > r.capacity) return ErrInternal;  // a body set sizes past its scratch
+    // A host may pass one array as two outputs: the other one may have resized it
+    // since, so it is sized again before the copy.
     if (!r.sizedBefore || SharesHandle(i)) {
       int32_t res = Resize(r.handle, r.typeCode, r.numDims, r.dims);
       if (res != 0) return ResizeFailure(res);

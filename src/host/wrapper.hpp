@@ -285,8 +285,8 @@ class ANAKIT_EXPORT Call {
   void ReserveScratch(detail::OutputRecord* rec, int64_t capacity, int64_t d0, int64_t d1);
   ErrorCode ResizeFailure(int32_t hostResult);
   ErrorCode Repack();
-  bool SharesHandle(int index) const;
   void EmptyAll();
+  bool SharesHandle(int index) const;
 
   static constexpr int kMaxOutputs = 16;
   static constexpr int kMaxScratch = 32;
