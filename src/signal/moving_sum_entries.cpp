@@ -16,7 +16,12 @@ int32_t MovingSumEntry(ArrayHandle data, int32_t stages, int32_t window, ArrayHa
     // The data goes through the layer even when nothing is to be done, so the host
     // gets back a well-formed block whatever sizes it passed.
     auto x = call.InOut<T>(data);
-    if (stages < 1 || window < 1 || (window == 1 && !reset)) return 0;
+    if (stages < 1 || window < 1 || (window == 1 && !reset)) {
+      // Untouched unless the data cannot be given back: then emptied like the data.
+      call.EmptyOnFailure(sums, host::TypeCodeOf<T>(), 1);
+      call.EmptyOnFailure(history, host::TypeCodeOf<T>(), 2);
+      return 0;
+    }
     const bool rebuild = reset || !position || host::DimSize(sums, 0) != stages ||
                          host::DimSize(history, 0) != stages || host::DimSize(history, 1) != window ||
                          *position < 0 || *position >= window;
