@@ -106,6 +106,15 @@ bool Call::SharesHandle(int index) const {
   return false;
 }
 
+void Call::KeepOnFailure(void* p, size_t bytes) {
+  if (!p) return;
+  if (keptCount_ == kMaxKept || bytes > kMaxKeptBytes) throw CallFailure{ErrInternal};
+  KeptBytes& k = kept_[size_t(keptCount_++)];
+  k.target = p;
+  k.bytes = bytes;
+  std::memcpy(k.saved, p, bytes);
+}
+
 ErrorCode Call::Repack() {
   for (int i = 0; i < outputCount_; ++i) {
     detail::OutputRecord& r = outputs_[size_t(i)];
@@ -139,6 +148,10 @@ void Call::EmptyAll() {
   }
   for (int i = 0; i < scalarCount_; ++i) *scalars_[size_t(i)].first = scalars_[size_t(i)].second;
   for (int i = 0; i < intCount_; ++i) *ints_[size_t(i)].first = ints_[size_t(i)].second;
+  for (int i = keptCount_ - 1; i >= 0; --i) {
+    const KeptBytes& k = kept_[size_t(i)];
+    std::memcpy(k.target, k.saved, k.bytes);
+  }
 }
 
 ErrorCode Call::Finish(ErrorCode code) {
