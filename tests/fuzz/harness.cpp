@@ -493,7 +493,7 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
       }
     }
     if (p.kind == Kind::ScalarPointer && written && p.role != Role::Status && !slot.null && failed) {
-      const double initial = p.role == Role::Out ? kSentinel : (p.type == Element::F64 ? s.args[i].re : double(s.args[i].integer));
+      const double initial = p.role == Role::Out ? kSentinel : (p.type == Element::I32 ? double(s.args[i].integer) : s.args[i].re);
       double v = p.type == Element::F64 ? slot.f64 : p.type == Element::C128 ? slot.c128.re : double(slot.i32);
       if (p.type == Element::I32 && p.role == Role::Out) {
         const double iv = double(int32_t(kSentinel));
