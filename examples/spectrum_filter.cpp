@@ -27,7 +27,7 @@ double BinAmplitude(const std::vector<double>& h, int32_t k) {
 
 // The spectrum of the last kN samples of x.
 std::vector<double> Spectrum(const std::vector<double>& x) {
-  std::vector<double> h(size_t(kN));
+  std::vector<double> h(static_cast<size_t>(kN));
   anakit::FftPlan* plan = anakit::FftPlanAcquire(kN);
   if (!plan) return {};
   ErrorCode e = anakit::RealFft(plan, x.data() + (x.size() - size_t(kN)), h.data(), 1, 1, kN);
@@ -42,7 +42,7 @@ int main() {
   // 50 Hz at amplitude 1 and 120 Hz at amplitude 0.5, three seconds long so the
   // filter's transient has died out in the last second.
   const int32_t total = 3 * kN;
-  std::vector<double> x(size_t(total));
+  std::vector<double> x(static_cast<size_t>(total));
   for (int32_t i = 0; i < total; ++i) {
     const double t = i / kFs;
     x[size_t(i)] = std::sin(2 * kPi * 50 * t) + 0.5 * std::sin(2 * kPi * 120 * t);
@@ -59,7 +59,7 @@ int main() {
   filter.type = anakit::kLowpass;
   filter.order = 4;
   const int32_t sections = (filter.order + 1) / 2;
-  std::vector<double> a(size_t(2 * sections)), b(size_t(3 * sections)), state(size_t(2 * sections));
+  std::vector<double> a(2 * size_t(sections)), b(3 * size_t(sections)), state(2 * size_t(sections));
   filter.aCount = int32_t(a.size());
   filter.a = a.data();
   filter.bCount = int32_t(b.size());
