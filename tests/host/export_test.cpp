@@ -10,18 +10,9 @@
 #include <sstream>
 #include <string>
 
-namespace {
+#include "support/exported_symbols.hpp"
 
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+namespace {
 
 std::set<std::string> DeclaredExports() {
   std::set<std::string> names;
@@ -40,19 +31,8 @@ std::set<std::string> DeclaredExports() {
 }  // namespace
 
 TEST(Exports, CSymbolsMatchTheDeclaredEntriesBothWays) {
-  std::string listing = RunCommand("nm -D --defined-only " + std::string(ANAKIT_LIBRARY_PATH));
-  ASSERT_FALSE(listing.empty());
-  std::set<std::string> exported;
-  std::istringstream lines(listing);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream f(line);
-    std::string addr, kind, name;
-    if (!(f >> addr >> kind >> name)) continue;
-    name = name.substr(0, name.find('@'));
-    if (kind == "A" || name.rfind("_Z", 0) == 0) continue;  // version nodes, C++ symbols
-    exported.insert(name);
-  }
+  std::set<std::string> exported = test::ExportedCSymbols(ANAKIT_LIBRARY_PATH);
+  ASSERT_FALSE(exported.empty());
   std::set<std::string> declared = DeclaredExports();
   for (const auto& n : exported) EXPECT_TRUE(declared.count(n)) << "exported but not declared: " << n;
   for (const auto& n : declared) EXPECT_TRUE(exported.count(n)) << "declared but not exported: " << n;
@@ -61,7 +41,7 @@ TEST(Exports, CSymbolsMatchTheDeclaredEntriesBothWays) {
 }
 
 TEST(Exports, CxxSymbolsAreInNamespaceAnakit) {
-  std::string listing = RunCommand("nm -DC --defined-only " + std::string(ANAKIT_LIBRARY_PATH));
+  std::string listing = test::RunCommand("nm -DC --defined-only " + std::string(ANAKIT_LIBRARY_PATH));
   std::istringstream lines(listing);
   std::string line;
   int cxx = 0;
