@@ -25,8 +25,11 @@ ROLE = {"in": "in", "out": "out", "inout": "in/out", "status": "status"}
 KIND = {
     "array": "host array",
     "scalar-pointer": "pointer to scalar",
+    "scalar": "value",
     "scalar-value": "value",
+    "instance-cell": "instance-data cell",
     "cell": "instance-data cell",
+    "state-handle": "state handle",
     "record": "record",
     "ifir-record": "interpolated-FIR record",
     "packed-matrix": "packed matrix",
@@ -58,8 +61,17 @@ def failure_text(code):
     return "set to " + code
 
 
+def element_text(param):
+    text = TYPE.get(param.get("type", ""), param.get("type", "")) or "—"
+    if param.get("recordBytes"):
+        text += " (%d bytes)" % param["recordBytes"]
+    return text
+
+
 def dims_text(param):
     rank = param.get("rank", 0)
+    if param.get("kind") not in ("array", "scalar", "scalar-value", "scalar-pointer", "status"):
+        return "—"
     if rank == 0:
         return "scalar"
     dims = list(param.get("dims", [])) + [""] * rank
@@ -71,7 +83,7 @@ def result_text(result):
         return "0"
     if result in ("status", "code"):
         return "the code as well"
-    if "resize" in result or "host" in result:
+    if result == "resize" or "host" in result:
         return "0, or the host's own result when resizing an array failed"
     return result
 
@@ -112,7 +124,7 @@ def failure_sentence(entry):
         if p.get("role") not in ("out", "inout"):
             continue
         text = failure_text(p.get("onFailure"))
-        if text:
+        if text and p.get("onFailure") != "any":
             groups.setdefault(text, []).append("`%s`" % p["name"])
     if not groups:
         return ""
@@ -135,7 +147,7 @@ def param_table(entry):
     for p in params:
         rows.append("| `%s` | %s | %s | %s | %s | %s |" % (
             p.get("name", ""), ROLE.get(p.get("role", ""), p.get("role", "")),
-            kind_text(p.get("kind", "")), TYPE.get(p.get("type", ""), p.get("type", "")),
+            kind_text(p.get("kind", "")), element_text(p),
             dims_text(p), failure_text(p.get("onFailure"))))
     return rows
 
@@ -285,14 +297,15 @@ def header_outline(items):
             k += 1
             continue
         if item.kind == "decl":
-            # A comment directly above a run of three or more declarations that spans
-            # several lines describes the run; otherwise it belongs to the entry below it.
+            # A comment directly above a single declaration belongs to it. Above a run
+            # of declarations it may describe the first or all of them, so it is shown
+            # where it stands, before the run.
             run = 0
             while k + run < n and items[k + run].kind == "decl":
                 run += 1
             attached = None
             if pending is not None and pending.last + 1 == item.first:
-                if run >= 3 and "\n" in pending.text:
+                if run >= 2:
                     blocks.append(("note", reflow(pending.text)))
                 else:
                     attached = reflow(pending.text)
@@ -355,7 +368,7 @@ def render_entry(entry, declaration, comment):
 
 def render_family(family, entries, header_path):
     by_name = {e["name"]: e for e in entries}
-    out = [GENERATED_LINE, "", "# %s" % family, ""]
+    out = [GENERATED_LINE, "", "# %s host entries" % family, ""]
     blocks = header_outline(parse_header(header_path)) if header_path and os.path.exists(header_path) else []
     if blocks and blocks[0][0] == "intro":
         out += [blocks[0][1], ""]
@@ -383,7 +396,7 @@ def render_family(family, entries, header_path):
                 out += [block[2], ""]
         elif block[0] == "note":
             if block[1]:
-                out += [block[1], ""]
+                out += ["> " + line if line else ">" for line in block[1].split("\n")] + [""]
         elif block[0] == "type":
             if block[1]:
                 out += [block[1], ""]
