@@ -4,6 +4,10 @@
 set -euo pipefail
 src=$1 catalogue=$2
 python=/usr/bin/python3
+if [ ! -x "$python" ]; then
+  echo "$python is not installed: the generated pages cannot be checked"
+  exit 77
+fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/anakit-docs.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 status=0
