@@ -45,8 +45,11 @@ install(FILES ${PROJECT_BINARY_DIR}/anakit.pc ${PROJECT_BINARY_DIR}/anakit-host.
 # it, the same file the build writes beside the built library.
 install(FILES ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/${ANAKIT_POINTER_FILE} DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
-# The documentation: user guide, behaviour notes, the entry reference pages.
+# The documentation (user guide, behaviour notes, the entry reference pages) and the
+# example programs.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+        FILES_MATCHING PATTERN "*.c" PATTERN "*.cpp")
 
 # Programs of the tool folder find the libraries relative to themselves, so the tree
 # can be moved after installation.
