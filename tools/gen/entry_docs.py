@@ -42,7 +42,7 @@ ON_FAILURE = {
     "empty": "emptied",
     "keep": "kept",
     "copyback": "holds what was computed",
-    "any": "unspecified",
+    "any": "not defined",
     "nan": "NaN",
     "nanneg": "NaN on errors, kept on warnings",
 }
