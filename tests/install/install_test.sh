@@ -26,6 +26,13 @@ fi
 [ -e "$build/share/anakit/catalogue.json" ] && [ ! -e "$prefix/share/anakit/catalogue.json" ] && {
   echo "the catalogue was built but not installed"; exit 1; }
 
+# Whether a program loads libanakit.so from the moved tree (ldd resolves its run path).
+uses_moved_tree() {
+  local resolved
+  resolved=$(ldd "$1" | awk '$1 ~ /^libanakit\.so/ {print $3}')
+  [ -n "$resolved" ] && [ "$(readlink -f "$resolved")" = "$(readlink -f "$prefix/lib/libanakit.so")" ]
+}
+
 # The attach status the build tree's library reports is what the moved one must report.
 expected_attach=$([ -s "$build/lib/libanakit.companions" ] && echo found || echo "did not find")
 
@@ -38,8 +45,7 @@ echo "== find_package(anakit)"
 "$work/consumer/host_errors" > "$work/host_errors.log" || { cat "$work/host_errors.log"; exit 1; }
 tail -1 "$work/host_errors.log"
 # The program must have run on the moved tree's library, not the build tree's.
-ldd "$work/consumer/host_errors" | grep -q "$prefix/lib/libanakit.so" \
-  || { echo "host_errors is not linked to the moved tree"; ldd "$work/consumer/host_errors"; exit 1; }
+uses_moved_tree "$work/consumer/host_errors" || { echo "host_errors is not linked to the moved tree"; exit 1; }
 
 echo "== pkg-config"
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
@@ -60,7 +66,6 @@ grep -q "the library $expected_attach its BLAS/LAPACK runtime" "$work/host_demo.
 if [ -x "$prefix/bin/anakit" ]; then
   echo "== the anakit tool"
   "$prefix/bin/anakit" --help > /dev/null || { echo "the installed anakit tool does not run"; exit 1; }
-  ldd "$prefix/bin/anakit" | grep -q "$prefix/lib/libanakit.so" \
-    || { echo "the installed tool is not linked to its own tree"; exit 1; }
+  uses_moved_tree "$prefix/bin/anakit" || { echo "the installed tool is not linked to its own tree"; exit 1; }
 fi
 echo "install test passed"
