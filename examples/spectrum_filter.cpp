@@ -6,6 +6,7 @@
 #include <anakit/fft.hpp>
 #include <anakit/filter.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -86,9 +87,10 @@ int main() {
     return 1.0 / std::sqrt(1.0 + std::pow(ratio, 2 * filter.order));
   };
   const double g50 = BinAmplitude(g, 50), g120 = BinAmplitude(g, 120) / 0.5;
-  std::printf("filtered: 50 Hz gain %.6f (expected %.6f), 120 Hz gain %.6f (expected %.6f)\n", g50, gain(50), g120,
-              gain(120));
-  if (std::fabs(g50 - gain(50)) > 1e-6 || std::fabs(g120 - gain(120)) > 1e-6) ++failures;
+  const double worst = std::max(std::fabs(g50 - gain(50)), std::fabs(g120 - gain(120)));
+  std::printf("filtered: 50 Hz gain %.6f (expected %.6f), 120 Hz gain %.6f (expected %.6f), worst error %.1e "
+              "(tolerance 1e-12)\n", g50, gain(50), g120, gain(120), worst);
+  if (!(worst <= 1e-12)) ++failures;
 
   std::printf("%s\n", failures ? "MISMATCH" : "ok");
   return failures ? 1 : 0;
