@@ -34,8 +34,15 @@ def read_codes(path):
     return codes
 
 
+# Names whose words alone read poorly.
+READS_AS = {"ErrBadFirSpec": "FIR design parameters unusable", "ErrInternal": "internal error",
+            "ErrTooFewPointsForThree": "too few points for a three-parameter model"}
+
+
 def spelled(name):
     """ErrCutoffAboveNyquist -> "cutoff above Nyquist"."""
+    if name in READS_AS:
+        return READS_AS[name]
     body = re.sub(r"^(Err|Warn)", "", name)
     parts = re.findall(r"NaN|[A-Z][a-z0-9]*|[a-z0-9]+", body)
     out = []
