@@ -423,6 +423,10 @@ def render_index(families):
            "| Subsystem | Entries |", "|---|---|"]
     for family, entries in families:
         out.append("| [%s](%s.md) | %d |" % (family, family, len(entries)))
+    out += ["", "## All entries by name", "", "| Entry | Subsystem | Status style |", "|---|---|---|"]
+    every = sorted((e["name"], family, e.get("style", "")) for family, entries in families for e in entries)
+    for name, family, style in every:
+        out.append("| [%s](%s.md#%s) | %s | %s |" % (name, family, anchor(name), family, STYLE_TITLE.get(style, style)))
     return "\n".join(out) + "\n"
 
 
