@@ -9,7 +9,9 @@
 // style:  returned (the code is the function result), status (the code goes to the
 //         status parameter), value (a scalar special function: its value through the
 //         last pointer, no code), none. warn: positive codes are warnings (outputs
-//         valid). result: what a status entry returns (default zero).
+//         valid). result: what a status entry returns (default zero). A note that
+//         starts with "slow" marks calls slow by design with long arrays (the
+//         robustness harness keeps its arrays to 512 elements there).
 // param:  name role kind [fail=value], parameters in the order of the C signature.
 // role:   in, out, inout, or status (the int32 status pointer; no kind).
 // kind:   arrays  f64[] c128[,] i32[,,] u32[] u8[] rec20[] (element type, one slot per

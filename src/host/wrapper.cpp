@@ -100,13 +100,21 @@ int32_t* Call::IntOut(int32_t* p, int32_t failValue) {
   return target;
 }
 
+bool Call::SharesHandle(int index) const {
+  for (int j = 0; j < outputCount_; ++j)
+    if (j != index && outputs_[size_t(j)].handle == outputs_[size_t(index)].handle) return true;
+  return false;
+}
+
 ErrorCode Call::Repack() {
   for (int i = 0; i < outputCount_; ++i) {
     detail::OutputRecord& r = outputs_[size_t(i)];
     if (!r.active) continue;
     int64_t count = r.numDims == 1 ? int64_t(r.dims[0]) : int64_t(r.dims[0]) * r.dims[1];
     if (r.dims[0] < 0 || r.dims[1] < 0 || count > r.capacity) return ErrInternal;  // a body set sizes past its scratch
-    if (!r.sizedBefore) {
+    // A host may pass one array as two outputs: the other one may have resized it
+    // since, so it is sized again before the copy.
+    if (!r.sizedBefore || SharesHandle(i)) {
       int32_t res = Resize(r.handle, r.typeCode, r.numDims, r.dims);
       if (res != 0) return ResizeFailure(res);
     }
@@ -122,7 +130,8 @@ void Call::EmptyAll() {
     if (r.onFailure == OnFailure::CopyBack && r.active) {
       int64_t count = r.numDims == 1 ? int64_t(r.dims[0]) : int64_t(r.dims[0]) * r.dims[1];
       if (count >= 0 && count <= r.capacity &&
-          (r.sizedBefore || Resize(r.handle, r.typeCode, r.numDims, r.dims) == 0) && count > 0)
+          ((r.sizedBefore && !SharesHandle(i)) || Resize(r.handle, r.typeCode, r.numDims, r.dims) == 0) &&
+          count > 0)
         std::memcpy(ElementBytes(r.handle, r.numDims), r.scratch, size_t(count * r.width));
       continue;
     }

@@ -91,10 +91,13 @@ ArraySpec PickArray(const Param& p, int index, const Entry& e, int32_t base, Cho
   a.form = ArraySpec::Block;
   a.fill = PickFill(c);
   a.seed = c.Next();
+  // Entries whose row notes them as slow by design get shorter arrays.
+  const bool slow = e.note.rfind("slow", 0) == 0;
   for (int d = 0; d < p.rank; ++d) {
     int32_t v;
     if (p.rank == 1)
       v = c.Chance(55) ? base : kLengths[c.Below(std::size(kLengths))];
+    if (p.rank == 1 && slow) v = std::min(v, 512);
     else if (p.rank == 2)
       v = c.Chance(50) ? std::min(base, 64) : kSides[c.Below(std::size(kSides))];
     else
@@ -237,6 +240,7 @@ CallSpec Generate(const Entry& e, Choices& c) {
         inner.type = p.kind == Kind::PackedMatrix && c.Chance(30) ? Element::C128 : Element::F64;
         inner.rank = 1;
         Entry none;
+        none.note = e.note;
         a.array = PickArray(inner, 0, none, base, c);
         a.array2 = PickArray(inner, 0, none, base, c);
         a.integer = c.Chance(80) ? int64_t(c.Below(7)) - 1 : PickInt(c);
@@ -249,6 +253,7 @@ CallSpec Generate(const Entry& e, Choices& c) {
   }
   if (c.Chance(12)) s.failResizeAt = int(1 + c.Below(4));
   s.moveOnResize = c.Chance(30);
+  if (c.Chance(15)) s.blockOffset = int(1 + c.Below(7));
   return s;
 }
 
@@ -289,6 +294,7 @@ std::string Format(const Entry& e, const CallSpec& s) {
   }
   if (s.failResizeAt) out += " @fail=" + std::to_string(s.failResizeAt);
   if (s.moveOnResize) out += " @move";
+  if (s.blockOffset) out += " @offset=" + std::to_string(s.blockOffset);
   return out;
 }
 
@@ -378,6 +384,7 @@ bool Parse(const std::string& line, CallSpec& s, std::string& error) {
   for (; k < tokens.size(); ++k) {
     if (tokens[k].rfind("@fail=", 0) == 0) s.failResizeAt = std::atoi(tokens[k].c_str() + 6);
     else if (tokens[k] == "@move") s.moveOnResize = true;
+    else if (tokens[k].rfind("@offset=", 0) == 0) s.blockOffset = std::atoi(tokens[k].c_str() + 8);
     else {
       error = "unexpected '" + tokens[k] + "'";
       return false;

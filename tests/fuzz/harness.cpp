@@ -312,6 +312,7 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
   std::vector<bool> aliased(n, false);
   bool usesKept = false;
 
+  AnakitHostSetBlockOffset(s.blockOffset);
   for (size_t i = 0; i < n; ++i) {
     const Param& p = e.params[i];
     const ArgSpec& a = s.args[i];
@@ -360,6 +361,19 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
         break;
       case Kind::Record:
         if (a.randomRecord) FillElements(slot.record, -int32_t(b->params[i].recordBytes), 1, Fill::Bits, a.seed);
+        // Host arrays inside a record are real (empty) arrays of the host, never garbage.
+        for (const HandleField& f : b->params[i].handles) {
+          ArraySpec inner;
+          if (f.input) {
+            inner.form = ArraySpec::Block;
+            inner.dims[0] = int32_t(a.seed % 600);
+            inner.fill = a.seed % 3 == 0 ? Fill::Mix : Fill::Rand;
+            inner.seed = a.seed;
+          }
+          ArrayHandle h = MakeArray(inner, 10);
+          owned.push_back(h);
+          std::memcpy(slot.record + f.offset, &h, sizeof h);
+        }
         break;
       case Kind::IfirRecord:
         slot.ifir.type = int32_t(a.integer);
@@ -400,6 +414,7 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
   AnakitHostFailResizeAt(0);
   AnakitHostSetMoveOnResize(0);
   AnakitHostSetAllocationCap(0);
+  AnakitHostSetBlockOffset(0);
 
   // ---- the code ----
   int32_t code = 0;
