@@ -33,6 +33,7 @@ struct ArgSlot {
   AnakitPackedMatrix packed{};
   alignas(16) std::byte record[256]{};
   bool null = false;  // pass a null pointer for pointer parameters
+  double* buffer = nullptr;  // plain buffers: passed instead of &f64
 };
 
 // A host array inside a record: where it is, and whether the entry reads it (else
@@ -107,7 +108,8 @@ A Pass(ArgSlot& s) {
   else if constexpr (is_same_v<A, double>) return s.f64;
   else if constexpr (is_same_v<A, int32_t>) return s.i32;
   else if constexpr (is_same_v<A, uint16_t>) return s.u16;
-  else if constexpr (is_same_v<A, double*> || is_same_v<A, const double*>) return PointerTo(s, s.f64);
+  else if constexpr (is_same_v<A, double*> || is_same_v<A, const double*>)
+    return s.buffer && !s.null ? s.buffer : PointerTo(s, s.f64);
   else if constexpr (is_same_v<A, int32_t*> || is_same_v<A, const int32_t*>) return PointerTo(s, s.i32);
   else if constexpr (is_same_v<A, AnakitComplex*> || is_same_v<A, const AnakitComplex*>) return PointerTo(s, s.c128);
   else if constexpr (is_same_v<A, InstanceDataPtr>) return s.cell;

@@ -221,6 +221,12 @@ CallSpec Generate(const Entry& e, Choices& c) {
           a.integer = c.Chance(30) ? int64_t(c.Below(uint32_t(std::max(base, 1)) + 1)) : PickInt(c);
         }
         break;
+      case Kind::Buffer:
+        a.null = c.Chance(3);
+        a.array.form = ArraySpec::Block;
+        a.array.fill = PickFill(c);
+        a.array.seed = c.Next();
+        break;
       case Kind::Cell:
       case Kind::StateHandle: {
         const uint32_t r = c.Below(10);
@@ -275,6 +281,9 @@ std::string Format(const Entry& e, const CallSpec& s) {
         else if (p.type == Element::F64) out += FormatDouble(a.re);
         else if (p.type == Element::C128) out += FormatDouble(a.re) + "," + FormatDouble(a.im);
         else out += std::to_string(a.integer);
+        break;
+      case Kind::Buffer:
+        out += std::string("buf:") + kFillNames[int(a.array.fill)] + "#" + std::to_string(a.array.seed);
         break;
       case Kind::Cell:
       case Kind::StateHandle:
@@ -347,6 +356,14 @@ bool Parse(const std::string& line, CallSpec& s, std::string& error) {
         } else
           a.integer = std::strtoll(tok.c_str(), nullptr, 10);
         break;
+      case Kind::Buffer: {
+        const size_t hash = tok.find('#');
+        a.array.form = ArraySpec::Block;
+        for (int f = 0; f < int(std::size(kFillNames)); ++f)
+          if (tok.substr(4, hash == std::string::npos ? 0 : hash - 4) == kFillNames[f]) a.array.fill = Fill(f);
+        if (hash != std::string::npos) a.array.seed = uint32_t(std::strtoul(tok.c_str() + hash + 1, nullptr, 10));
+        break;
+      }
       case Kind::Cell:
       case Kind::StateHandle:
         a.cell = tok == "cell:null" ? ArgSpec::NullCell : tok == "cell:kept" ? ArgSpec::KeptCell : ArgSpec::NewCell;

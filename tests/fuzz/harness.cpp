@@ -341,6 +341,7 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
         else slot.i32 = outOnly ? int32_t(kSentinel) : int32_t(a.integer);
         break;
       }
+      case Kind::Buffer: break;  // sized below, once every scalar is known
       case Kind::Cell:
         if (a.cell == ArgSpec::NewCell) {
           slot.cell = AnakitHostNewInstanceCell();
@@ -390,6 +391,23 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
         break;
       case Kind::Pointer: break;
     }
+  }
+  // Plain buffers hold exactly as many doubles as their length parameter says.
+  SizeContext ctx{&e, &dims, &slots, &s};
+  std::vector<std::vector<double>> buffers;
+  for (size_t i = 0; i < n; ++i) {
+    const Param& p = e.params[i];
+    if (p.kind != Kind::Buffer || slots[i].null) continue;
+    int64_t length = 0;
+    Expression x(p.dims[0], ctx);
+    if (!x.Evaluate(length) || length < 0) length = 0;
+    if (length > (int64_t(1) << 22)) {
+      slots[i].null = true;  // a host cannot hand over more than it has
+      continue;
+    }
+    buffers.emplace_back(size_t(length) + 1);
+    FillElements(buffers.back().data(), 10, length, s.args[i].array.fill, s.args[i].array.seed);
+    slots[i].buffer = buffers.back().data();
   }
   for (size_t i = 0; i < n; ++i) {
     const Param& p = e.params[i];
@@ -441,7 +459,6 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
   const std::string codeText = " (code " + std::to_string(code) + " " + ErrorName(code) + ")";
 
   // ---- outputs ----
-  SizeContext ctx{&e, &dims, &slots, &s};
   for (size_t i = 0; haveCode && i < n; ++i) {
     const Param& p = e.params[i];
     const ArgSlot& slot = slots[i];
