@@ -5,7 +5,8 @@
 #   P/bin        the anakit tool (when it is built)
 #   P/share      doc/anakit (user guide, reference pages, examples), anakit/catalogue.json
 # Nothing inside refers to P itself: the CMake files and the pkg-config files locate
-# the tree from their own position, and the tool finds the libraries by $ORIGIN.
+# the tree from their own position, and the tool finds the libraries by $ORIGIN (its
+# INSTALL_RPATH, set in tools/anakit).
 include(CMakePackageConfigHelpers)
 
 install(TARGETS anakit anakit-host EXPORT anakitTargets
@@ -50,17 +51,3 @@ install(FILES ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/${ANAKIT_POINTER_FILE} DESTINATI
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         FILES_MATCHING PATTERN "*.c" PATTERN "*.cpp")
-
-# Programs of the tool folder find the libraries relative to themselves, so the tree
-# can be moved after installation.
-if(TARGET anakit AND EXISTS ${PROJECT_SOURCE_DIR}/tools/anakit/CMakeLists.txt)
-  get_property(_anakit_tool_targets DIRECTORY ${PROJECT_SOURCE_DIR}/tools/anakit PROPERTY BUILDSYSTEM_TARGETS)
-  file(RELATIVE_PATH _anakit_bin_to_lib "/root/${CMAKE_INSTALL_BINDIR}" "/root/${CMAKE_INSTALL_LIBDIR}")
-  foreach(_t IN LISTS _anakit_tool_targets)
-    get_target_property(_type ${_t} TYPE)
-    get_target_property(_rpath ${_t} INSTALL_RPATH)
-    if(_type STREQUAL "EXECUTABLE" AND NOT _rpath)
-      set_target_properties(${_t} PROPERTIES INSTALL_RPATH "$ORIGIN/${_anakit_bin_to_lib}")
-    endif()
-  endforeach()
-endif()
