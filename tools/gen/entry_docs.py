@@ -25,6 +25,7 @@ ROLE = {"in": "in", "out": "out", "inout": "in/out", "status": "status"}
 KIND = {
     "array": "host array",
     "scalar-pointer": "pointer to scalar",
+    "buffer": "plain buffer",
     "scalar": "value",
     "scalar-value": "value",
     "instance-cell": "instance-data cell",
@@ -70,6 +71,9 @@ def element_text(param):
 
 def dims_text(param):
     rank = param.get("rank", 0)
+    if param.get("kind") == "buffer":
+        dims = [d for d in param.get("dims", []) if d]
+        return dims[0] + " values" if dims else "any"
     if param.get("kind") not in ("array", "scalar", "scalar-value", "scalar-pointer", "status"):
         return "—"
     if rank == 0:
