@@ -110,7 +110,10 @@ bool ParseParam(std::string_view text, Param& p, std::string& error) {
     else if (k == "handle") p.kind = Kind::StateHandle;
     else if (k == "rec") p.kind = Kind::Record;
     else if (k == "ifir") p.kind = Kind::IfirRecord;
-    else if (k == "packed") p.kind = Kind::PackedMatrix;
+    else if (k == "packed" || k == "packed:c128") {
+      p.kind = Kind::PackedMatrix;
+      p.type = k == "packed" ? Element::F64 : Element::C128;
+    }
     else if (k == "ptr") p.kind = Kind::Pointer;
     else if (auto star = k.find("*["); star != std::string_view::npos && k.back() == ']') {
       p.kind = Kind::Buffer;

@@ -22,8 +22,8 @@
 //         scalars f64 i32 u16 by value, f64* i32* c128* by pointer; a plain buffer
 //                 of doubles by pointer, with its length: f64*[v(n)];
 //         cell (instance-data cell), handle (a state handle the library allocates),
-//         rec (a plain-data record by pointer), ifir, packed (records holding
-//         arrays), ptr.
+//         rec (a plain-data record by pointer), ifir, packed / packed:c128 (records
+//         holding arrays; packed values real or complex), ptr.
 // fail:   what an output holds after a failed call: arrays empty (default), keep,
 //         copyback, any; scalars nan (default for f64*/c128*), 0, -1, 1, nanneg (NaN
 //         for negative codes only), keep, any (default for i32*, records).

@@ -243,7 +243,7 @@ CallSpec Generate(const Entry& e, Choices& c) {
         Param inner;
         inner.kind = Kind::Array;
         inner.role = p.role == Role::In ? Role::In : Role::Out;
-        inner.type = p.kind == Kind::PackedMatrix && c.Chance(30) ? Element::C128 : Element::F64;
+        inner.type = p.kind == Kind::PackedMatrix ? p.type : Element::F64;
         inner.rank = 1;
         Entry none;
         none.note = e.note;

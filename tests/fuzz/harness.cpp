@@ -40,11 +40,13 @@ void PrintCurrentCall() {
   if (write(2, "\n", 1) < 0) return;
 }
 
+#ifndef FUZZ_HAVE_SANITIZER_INTERFACE
 void OnFatalSignal(int sig) {
   PrintCurrentCall();
   signal(sig, SIG_DFL);
   raise(sig);
 }
+#endif
 
 int64_t Now() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -418,7 +420,6 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
   AnakitHostSetAllocationCap(options_.allocationCap);
   AnakitHostSetMoveOnResize(s.moveOnResize ? 1 : 0);
   AnakitHostFailResizeAt(s.failResizeAt);
-  const int64_t resizesBefore = AnakitHostResizeCount();
   int32_t result;
   std::vector<ArrayUse> uses;
   {
@@ -428,7 +429,6 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
     g_deadline.store(0, std::memory_order_release);
     uses = TraceScope::Uses();
   }
-  const bool resizeFailed = s.failResizeAt > 0 && AnakitHostResizeCount() - resizesBefore >= s.failResizeAt;
   AnakitHostFailResizeAt(0);
   AnakitHostSetMoveOnResize(0);
   AnakitHostSetAllocationCap(0);
@@ -451,8 +451,11 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
       Report(e, "result", "function result " + std::to_string(result) + " where the row says 0", line);
     if (e.result == "status" && haveCode && result != code)
       Report(e, "result", "function result differs from the status", line);
-    if (e.result == "resize" && result != 0 && !resizeFailed && !(haveCode && code == ErrOutOfMemory))
-      Report(e, "result", "function result " + std::to_string(result) + " without a failed resize", line);
+    // The host's resize error: the reference host's 1, or the library's own code for a
+    // size no host could be asked for (a null handle, more than int32 elements).
+    if (e.result == "resize" && result != 0 &&
+        ((haveCode && code == 0) || (result != 1 && result != ErrOutOfMemory)))
+      Report(e, "result", "function result " + std::to_string(result) + " is no resize error", line);
   }
   const bool failed = haveCode && (e.warnings ? code < 0 : code != 0);
   if (failed) ++failures;
