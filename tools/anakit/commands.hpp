@@ -150,10 +150,10 @@ double DefaultWindowParameter(int type);
 // The periodic window of n points divided by its coherent gain, and its gains.
 std::vector<double> ScaledWindowValues(const std::string& name, int n, double parameter, double* noiseBandwidth,
                                        double* coherentGain);
-// A phase curve (degrees) with NaN between points that wrap, so that a plot breaks
-// the line instead of drawing the jump.
-void BreakPhaseWraps(const std::vector<double>& x, const std::vector<double>& phase, std::vector<double>& xs,
-                     std::vector<double>& ys);
+// A panel of a phase curve (degrees, -180..180) over frequency, the line broken
+// where the phase wraps instead of drawing the jump.
+Panel PhasePanel(const std::string& title, const std::string& seriesName, const std::vector<double>& freq,
+                 const std::vector<double>& phase, int colour);
 // Prints the result and writes the plot when asked; 0.
 int Finish(const Result& result, const OutputOptions& out, const Figure* figure);
 

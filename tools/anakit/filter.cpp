@@ -272,15 +272,7 @@ int RunFilterDesign(const FilterDesignOptions& o, const OutputOptions& out) {
   m.series.push_back({"|H|", freq, clipped, SeriesStyle::Line, 0, false});
   m.guides.push_back({false, -3.0103, "-3 dB", 7});
   for (double f : o.cutoff) m.guides.push_back({true, f, "", 1});
-  Panel p;
-  p.title = "phase response";
-  p.xLabel = "frequency";
-  p.yLabel = "phase (degrees)";
-  p.yMin = -180, p.yMax = 180;
-  std::vector<double> pf, pv;
-  BreakPhaseWraps(freq, phase, pf, pv);
-  p.series.push_back({"arg H", pf, pv, SeriesStyle::Line, 2, false});
-  fig.panels = {m, p};
+  fig.panels = {m, PhasePanel("phase response", "arg H", freq, phase, 2)};
   fig.panelHeight = 330;
   return Finish(r, out, &fig);
 }

@@ -73,12 +73,20 @@ std::vector<double> ScaledWindowValues(const std::string& name, int n, double pa
   return w;
 }
 
-void BreakPhaseWraps(const std::vector<double>& x, const std::vector<double>& phase, std::vector<double>& xs,
-                     std::vector<double>& ys) {
+Panel PhasePanel(const std::string& title, const std::string& seriesName, const std::vector<double>& freq,
+                 const std::vector<double>& phase, int colour) {
+  Panel p;
+  p.title = title;
+  p.xLabel = "frequency";
+  p.yLabel = "phase (degrees)";
+  p.yMin = -180, p.yMax = 180;
+  std::vector<double> xs, ys;
   for (size_t i = 0; i < phase.size(); ++i) {
     if (i > 0 && std::fabs(phase[i] - phase[i - 1]) > 180) xs.push_back(NAN), ys.push_back(NAN);
-    xs.push_back(x[i]), ys.push_back(phase[i]);
+    xs.push_back(freq[i]), ys.push_back(phase[i]);
   }
+  p.series.push_back({seriesName, xs, ys, SeriesStyle::Line, colour, false});
+  return p;
 }
 
 int Finish(const Result& result, const OutputOptions& out, const Figure* figure) {

@@ -159,15 +159,7 @@ int RunSpectrum(const SpectrumOptions& o, const OutputOptions& out) {
     panel.yLabel = o.db ? "|S| (dB)" : "|S|";
     panel.series.push_back({"|S|", freq, mag, SeriesStyle::Line, 0, false});
     fig.panels.push_back(panel);
-    Panel ph;
-    ph.title = "phase";
-    ph.xLabel = "frequency";
-    ph.yLabel = "phase (degrees)";
-    ph.yMin = -180, ph.yMax = 180;
-    std::vector<double> pf, pv;
-    BreakPhaseWraps(freq, phase, pf, pv);
-    ph.series.push_back({"phase", pf, pv, SeriesStyle::Line, 1, false});
-    fig.panels.push_back(ph);
+    fig.panels.push_back(PhasePanel("phase", "phase", freq, phase, 1));
     fig.panelHeight = 320;
   }
   return Finish(r, out, &fig);
