@@ -132,11 +132,15 @@ int RunMeasure(const MeasureOptions& o, const OutputOptions& out) {
     if (e < 0) continue;
     switch (k->mark) {
       case Mark::Level: p.guides.push_back({false, v, k->name, k->id == AnakitMeasureMidReference ? 2 : 7}); break;
-      case Mark::Crossings:
-        p.markers.push_back({a.x0, a.y0, k->name, color});
-        p.markers.push_back({a.x2, a.y2, "", color});
+      case Mark::Crossings: {
+        // The annotation gives the edge's time span and its two reference levels,
+        // low first: a falling edge starts at the upper level.
+        const bool falling = k->id == AnakitMeasureFallTime;
+        p.markers.push_back({a.x0, falling ? a.y2 : a.y0, k->name, color});
+        p.markers.push_back({a.x2, falling ? a.y0 : a.y2, "", color});
         ++color;
         break;
+      }
       case Mark::Span: spans.push_back({a.x0, a.x2, 0, k->name, color++}); break;
       case Mark::None: break;
     }
