@@ -1,6 +1,7 @@
 // The partial DFT: M consecutive bins of an L = P*Q point DFT from P decimated
 // branches, X_(b+k) = sum_p exp(-2 pi i p (b+k) / L) Y_p[(b+k) mod Q], where Y_p is
 // the Q-point DFT of x[p], x[p+P], x[p+2P], ...
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -111,18 +112,24 @@ ErrorCode ZoomAny(const FftPlan* plan, T* x, int32_t count, int32_t P, int32_t Q
   if (!scratch.ok()) return ErrOutOfMemory;
   Fold(x, count, L);
   const int64_t used = std::min<int64_t>(count, L);
-  for (int32_t k = 0; k < M; ++k) out[k] = Complex(0, 0);
+  // The DFT is L-periodic: bins past the first L repeat the first ones.
+  const int32_t distinct = int32_t(std::min<int64_t>(M, L));
+  for (int32_t k = 0; k < distinct; ++k) out[k] = Complex(0, 0);
   const int64_t bModL = Modulo(b, L);
   const int32_t c = int32_t(Modulo(b, Q));
   const double* work = scratch.data();
-  for (int64_t p = 0; p < P; ++p) {
+  // Branch p reads x[p + P j]: branches from the used count on hold only zeros.
+  const int64_t branches = std::min<int64_t>(P, used);
+  for (int64_t p = 0; p < branches; ++p) {
     ErrorCode e = BranchTransform<T>::Run(plan, Q, scratch.data(), [&](int32_t j) {
-      const int64_t at = p + P * j;
+      const int64_t at = p + int64_t(P) * j;
       return at < used ? x[at] : T(0);
     });
     if (e != 0) return e;
-    AddBranch(p, bModL, L, Q, c, out, M, [work, Q](int32_t j) { return BranchTransform<T>::Bin(work, Q, j); });
+    AddBranch(p, bModL, L, Q, c, out, distinct,
+              [work, Q](int32_t j) { return BranchTransform<T>::Bin(work, Q, j); });
   }
+  for (int32_t k = distinct; k < M; ++k) out[k] = out[k - distinct];
   return 0;
 }
 
