@@ -58,19 +58,6 @@ ErrorCode Call::ResizeFailure(int32_t hostResult) {
 
 namespace {
 bool FitsInt32(int64_t v) { return v >= 0 && v <= std::numeric_limits<int32_t>::max(); }
-
-// The block still has the size this output gave it: a handle passed for two outputs
-// may have been resized since by the other one (to other sizes, or to the same sizes
-// of another element type), so an output that shares its handle with another active
-// one is sized again.
-bool StillSized(const detail::OutputRecord& r, const detail::OutputRecord* all, int count) {
-  if (!r.handle) return true;
-  for (int i = 0; i < count; ++i)
-    if (&all[i] != &r && all[i].handle == r.handle && all[i].active) return false;
-  for (int d = 0; d < r.numDims; ++d)
-    if (DimSize(r.handle, d) != r.dims[d]) return false;
-  return true;
-}
 }  // namespace
 
 void Call::SizeNow(detail::OutputRecord* rec, int64_t d0, int64_t d1) {
@@ -113,6 +100,12 @@ int32_t* Call::IntOut(int32_t* p, int32_t failValue) {
   return target;
 }
 
+bool Call::SharesHandle(int index) const {
+  for (int j = 0; j < outputCount_; ++j)
+    if (j != index && outputs_[size_t(j)].handle == outputs_[size_t(index)].handle) return true;
+  return false;
+}
+
 ErrorCode Call::Repack() {
   // Every output is sized before any is written: a resize that fails then leaves the
   // outputs kept on failure as they were.
@@ -121,7 +114,7 @@ ErrorCode Call::Repack() {
     if (!r.active) continue;
     int64_t count = r.numDims == 1 ? int64_t(r.dims[0]) : int64_t(r.dims[0]) * r.dims[1];
     if (r.dims[0] < 0 || r.dims[1] < 0 || count > r.capacity) return ErrInternal;  // a body set sizes past its scratch
-    if (!r.sizedBefore || !StillSized(r, outputs_.data(), outputCount_)) {
+    if (!r.sizedBefore || SharesHandle(i)) {
       int32_t res = Resize(r.handle, r.typeCode, r.numDims, r.dims);
       if (res != 0) return ResizeFailure(res);
     }
@@ -129,8 +122,9 @@ ErrorCode Call::Repack() {
   for (int i = 0; i < outputCount_; ++i) {
     detail::OutputRecord& r = outputs_[size_t(i)];
     if (!r.active) continue;
-    // A handle shared by two outputs holds the sizes of the last one sized.
-    if (!StillSized(r, outputs_.data(), outputCount_)) {
+    // A host may pass one array as two outputs: the other one may have resized it
+    // since, so it is sized again before the copy.
+    if (SharesHandle(i)) {
       int32_t res = Resize(r.handle, r.typeCode, r.numDims, r.dims);
       if (res != 0) return ResizeFailure(res);
     }
@@ -147,9 +141,8 @@ void Call::EmptyAll() {
     detail::OutputRecord& r = outputs_[size_t(i)];
     if (r.onFailure != OnFailure::CopyBack || !r.active) continue;
     int64_t count = r.numDims == 1 ? int64_t(r.dims[0]) : int64_t(r.dims[0]) * r.dims[1];
-    const bool sized = r.sizedBefore && StillSized(r, outputs_.data(), outputCount_);
-    if (count >= 0 && count <= r.capacity && (sized || Resize(r.handle, r.typeCode, r.numDims, r.dims) == 0) &&
-        count > 0)
+    if (count >= 0 && count <= r.capacity &&
+        ((r.sizedBefore && !SharesHandle(i)) || Resize(r.handle, r.typeCode, r.numDims, r.dims) == 0) && count > 0)
       std::memcpy(ElementBytes(r.handle, r.numDims), r.scratch, size_t(count * r.width));
   }
   for (int i = 0; i < outputCount_; ++i) {

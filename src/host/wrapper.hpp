@@ -283,6 +283,7 @@ class ANAKIT_EXPORT Call {
   ErrorCode ResizeFailure(int32_t hostResult);
   ErrorCode Repack();
   void EmptyAll();
+  bool SharesHandle(int index) const;
 
   static constexpr int kMaxOutputs = 16;
   static constexpr int kMaxScratch = 32;

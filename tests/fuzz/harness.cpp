@@ -312,6 +312,7 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
   std::vector<bool> aliased(n, false);
   bool usesKept = false;
 
+  AnakitHostSetBlockOffset(s.blockOffset);
   for (size_t i = 0; i < n; ++i) {
     const Param& p = e.params[i];
     const ArgSpec& a = s.args[i];
@@ -340,6 +341,7 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
         else slot.i32 = outOnly ? int32_t(kSentinel) : int32_t(a.integer);
         break;
       }
+      case Kind::Buffer: break;  // sized below, once every scalar is known
       case Kind::Cell:
         if (a.cell == ArgSpec::NewCell) {
           slot.cell = AnakitHostNewInstanceCell();
@@ -360,6 +362,19 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
         break;
       case Kind::Record:
         if (a.randomRecord) FillElements(slot.record, -int32_t(b->params[i].recordBytes), 1, Fill::Bits, a.seed);
+        // Host arrays inside a record are real (empty) arrays of the host, never garbage.
+        for (const HandleField& f : b->params[i].handles) {
+          ArraySpec inner;
+          if (f.input) {
+            inner.form = ArraySpec::Block;
+            inner.dims[0] = int32_t(a.seed % 600);
+            inner.fill = a.seed % 3 == 0 ? Fill::Mix : Fill::Rand;
+            inner.seed = a.seed;
+          }
+          ArrayHandle h = MakeArray(inner, 10);
+          owned.push_back(h);
+          std::memcpy(slot.record + f.offset, &h, sizeof h);
+        }
         break;
       case Kind::IfirRecord:
         slot.ifir.type = int32_t(a.integer);
@@ -376,6 +391,23 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
         break;
       case Kind::Pointer: break;
     }
+  }
+  // Plain buffers hold exactly as many doubles as their length parameter says.
+  SizeContext ctx{&e, &dims, &slots, &s};
+  std::vector<std::vector<double>> buffers;
+  for (size_t i = 0; i < n; ++i) {
+    const Param& p = e.params[i];
+    if (p.kind != Kind::Buffer || slots[i].null) continue;
+    int64_t length = 0;
+    Expression x(p.dims[0], ctx);
+    if (!x.Evaluate(length) || length < 0) length = 0;
+    if (length > (int64_t(1) << 22)) {
+      slots[i].null = true;  // a host cannot hand over more than it has
+      continue;
+    }
+    buffers.emplace_back(size_t(length) + 1);
+    FillElements(buffers.back().data(), 10, length, s.args[i].array.fill, s.args[i].array.seed);
+    slots[i].buffer = buffers.back().data();
   }
   for (size_t i = 0; i < n; ++i) {
     const Param& p = e.params[i];
@@ -400,6 +432,7 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
   AnakitHostFailResizeAt(0);
   AnakitHostSetMoveOnResize(0);
   AnakitHostSetAllocationCap(0);
+  AnakitHostSetBlockOffset(0);
 
   // ---- the code ----
   int32_t code = 0;
@@ -426,7 +459,6 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
   const std::string codeText = " (code " + std::to_string(code) + " " + ErrorName(code) + ")";
 
   // ---- outputs ----
-  SizeContext ctx{&e, &dims, &slots, &s};
   for (size_t i = 0; haveCode && i < n; ++i) {
     const Param& p = e.params[i];
     const ArgSlot& slot = slots[i];
