@@ -1,6 +1,7 @@
 // The partial DFT: M consecutive bins of an L = P*Q point DFT from P decimated
 // branches, X_(b+k) = sum_p exp(-2 pi i p (b+k) / L) Y_p[(b+k) mod Q], where Y_p is
 // the Q-point DFT of x[p], x[p+P], x[p+2P], ...
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -14,6 +15,9 @@ namespace {
 // The twiddle recurrence is re-seeded from a direct evaluation this often, so that its
 // rounding error stays that of a few hundred products.
 constexpr int32_t kReseedInterval = 256;
+// The work of a Q-point branch transform, in complex multiply-adds per point and
+// level, against which the direct sums are weighed.
+constexpr double kTransformCostPerPoint = 4;
 
 int64_t Modulo(int64_t a, int64_t m) {
   int64_t r = a % m;
@@ -107,22 +111,39 @@ ErrorCode ZoomAny(const FftPlan* plan, T* x, int32_t count, int32_t P, int32_t Q
                   int32_t M) {
   if (Inconsistent(plan, count, P, Q)) return -1;
   const int64_t L = int64_t(P) * Q;
-  ScratchBuffer<double> scratch(BranchTransform<T>::kScratchPerPoint * int64_t(Q));
-  if (!scratch.ok()) return ErrOutOfMemory;
   Fold(x, count, L);
   const int64_t used = std::min<int64_t>(count, L);
-  for (int32_t k = 0; k < M; ++k) out[k] = Complex(0, 0);
+  // The DFT is L-periodic: bins past the first L repeat the first ones.
+  const int32_t distinct = int32_t(std::min<int64_t>(M, L));
+  for (int32_t k = 0; k < distinct; ++k) out[k] = Complex(0, 0);
   const int64_t bModL = Modulo(b, L);
   const int32_t c = int32_t(Modulo(b, Q));
-  const double* work = scratch.data();
-  for (int64_t p = 0; p < P; ++p) {
-    ErrorCode e = BranchTransform<T>::Run(plan, Q, scratch.data(), [&](int32_t j) {
-      const int64_t at = p + P * j;
-      return at < used ? x[at] : T(0);
-    });
-    if (e != 0) return e;
-    AddBranch(p, bModL, L, Q, c, out, M, [work, Q](int32_t j) { return BranchTransform<T>::Bin(work, Q, j); });
+  // Branch p reads x[p + P j]: branches from the used count on hold only zeros.
+  const int64_t branches = std::min<int64_t>(P, used);
+  const double directCost = double(used) * distinct;
+  const double branchCost = double(branches) * (distinct + kTransformCostPerPoint * Q * std::log2(2.0 * Q));
+  if (directCost <= branchCost) {
+    // Few samples for the bins asked (a branch of one sample has a constant spectrum):
+    // X_(b+k) = sum_t x_t exp(-2 pi i t (b+k) / L) directly.
+    for (int64_t t = 0; t < used; ++t) {
+      const Complex v(x[t]);
+      AddBranch(t, bModL, L, Q, c, out, distinct, [v](int32_t) { return v; });
+    }
+  } else {
+    ScratchBuffer<double> scratch(BranchTransform<T>::kScratchPerPoint * int64_t(Q));
+    if (!scratch.ok()) return ErrOutOfMemory;
+    const double* work = scratch.data();
+    for (int64_t p = 0; p < branches; ++p) {
+      ErrorCode e = BranchTransform<T>::Run(plan, Q, scratch.data(), [&](int32_t j) {
+        const int64_t at = p + int64_t(P) * j;
+        return at < used ? x[at] : T(0);
+      });
+      if (e != 0) return e;
+      AddBranch(p, bModL, L, Q, c, out, distinct,
+                [work, Q](int32_t j) { return BranchTransform<T>::Bin(work, Q, j); });
+    }
   }
+  for (int32_t k = distinct; k < M; ++k) out[k] = out[k - distinct];
   return 0;
 }
 

@@ -116,34 +116,47 @@ void Call::KeepOnFailure(void* p, size_t bytes) {
 }
 
 ErrorCode Call::Repack() {
+  // Every output is sized before any is written: a resize that fails then leaves the
+  // outputs kept on failure as they were.
   for (int i = 0; i < outputCount_; ++i) {
     detail::OutputRecord& r = outputs_[size_t(i)];
     if (!r.active) continue;
     int64_t count = r.numDims == 1 ? int64_t(r.dims[0]) : int64_t(r.dims[0]) * r.dims[1];
     if (r.dims[0] < 0 || r.dims[1] < 0 || count > r.capacity) return ErrInternal;  // a body set sizes past its scratch
-    // A host may pass one array as two outputs: the other one may have resized it
-    // since, so it is sized again before the copy.
     if (!r.sizedBefore || SharesHandle(i)) {
       int32_t res = Resize(r.handle, r.typeCode, r.numDims, r.dims);
       if (res != 0) return ResizeFailure(res);
     }
+  }
+  for (int i = 0; i < outputCount_; ++i) {
+    detail::OutputRecord& r = outputs_[size_t(i)];
+    if (!r.active) continue;
+    // A host may pass one array as two outputs: the other one may have resized it
+    // since, so it is sized again before the copy.
+    if (SharesHandle(i)) {
+      int32_t res = Resize(r.handle, r.typeCode, r.numDims, r.dims);
+      if (res != 0) return ResizeFailure(res);
+    }
+    int64_t count = r.numDims == 1 ? int64_t(r.dims[0]) : int64_t(r.dims[0]) * r.dims[1];
     if (count > 0) std::memcpy(ElementBytes(r.handle, r.numDims), r.scratch, size_t(count * r.width));
   }
   return 0;
 }
 
 void Call::EmptyAll() {
+  // Copies back first, then the emptying: a handle passed both for an output copied
+  // back and for one emptied on failure ends empty.
   for (int i = 0; i < outputCount_; ++i) {
     detail::OutputRecord& r = outputs_[size_t(i)];
-    if (r.onFailure == OnFailure::Keep) continue;
-    if (r.onFailure == OnFailure::CopyBack && r.active) {
-      int64_t count = r.numDims == 1 ? int64_t(r.dims[0]) : int64_t(r.dims[0]) * r.dims[1];
-      if (count >= 0 && count <= r.capacity &&
-          ((r.sizedBefore && !SharesHandle(i)) || Resize(r.handle, r.typeCode, r.numDims, r.dims) == 0) &&
-          count > 0)
-        std::memcpy(ElementBytes(r.handle, r.numDims), r.scratch, size_t(count * r.width));
-      continue;
-    }
+    if (r.onFailure != OnFailure::CopyBack || !r.active) continue;
+    int64_t count = r.numDims == 1 ? int64_t(r.dims[0]) : int64_t(r.dims[0]) * r.dims[1];
+    if (count >= 0 && count <= r.capacity &&
+        ((r.sizedBefore && !SharesHandle(i)) || Resize(r.handle, r.typeCode, r.numDims, r.dims) == 0) && count > 0)
+      std::memcpy(ElementBytes(r.handle, r.numDims), r.scratch, size_t(count * r.width));
+  }
+  for (int i = 0; i < outputCount_; ++i) {
+    detail::OutputRecord& r = outputs_[size_t(i)];
+    if (r.onFailure == OnFailure::Keep || (r.onFailure == OnFailure::CopyBack && r.active)) continue;
     Empty(r.handle, r.typeCode, r.numDims);
   }
   for (int i = 0; i < scalarCount_; ++i) *scalars_[size_t(i)].first = scalars_[size_t(i)].second;

@@ -349,6 +349,25 @@ TEST(RunningFilterHost, ComplexEntriesFilterEachPart) {
   EXPECT_EQ(bh.count(), 1);
 }
 
+// Failures that come late: a history that cannot be sized (a null handle) fails the
+// zero-phase call after the filtering, and the data, kept on failure, are as they were;
+// a state passed as the data handle is left empty with the data, nothing written past
+// its block.
+TEST(RunningFilterHost, LateFailuresKeepTheirPromises) {
+  const std::vector<double> x{1, -2, 3, 0.5};
+  HostArray<double> none, b(std::vector<double>{0.5, 0.5}), bf, bb, af, data(x);
+  EXPECT_EQ(ZeroPhaseFilterH(data, none, b, bf, bb, af, nullptr, 0), ErrOutOfMemory);
+  EXPECT_EQ(data.values(), x);
+  EXPECT_EQ(bf.count(), 0);
+
+  HostArray<Complex> same(std::vector<Complex>(33, Complex(1, -1)));
+  HostArray<double> a2(std::vector<double>{0.5, 0.25}), b1(std::vector<double>{1.0});
+  int32_t status = 0;
+  ASSERT_EQ(CascadeFilterComplexH(same, 0, a2, b1, same, 1, &status), 0);
+  EXPECT_EQ(status, ErrBadFilterLayout);
+  EXPECT_EQ(same.count(), 0);
+}
+
 TEST(RunningFilterHost, Median) {
   HostArray<double> d(std::vector<double>{1, 5, 2});
   int32_t w = 1, status = 1;

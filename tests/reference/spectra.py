@@ -4,7 +4,8 @@
 cross/<kind>/<n>: x | y | np.conj(fft(x)) * fft(y) / n^2 (re im pairs)
 power/<n>: x | |fft(x)|^2 / n^2
 zoom/<kind>/<count>/<P>x<Q>/<b>/<M>: count P Q b M | x | bins (b+k) mod L of the
-  L = P*Q point DFT of x folded to length L (blocks of L summed), from np.fft.fft
+  L = P*Q point DFT of x folded to length L (blocks of L summed), from np.fft.fft, or
+  for L beyond an FFT by direct sums in mpmath
 czt/<kind>/<N>/<M>/<case>: N M re(A) im(A) re(W) im(W) | x | X, the sums
   X_k = sum_n x_n A^-n W^(n k) in mpmath at 40 digits | the relative error of
   scipy.signal.czt (Bluestein's method loses accuracy when |W| != 1 spreads the chirp)
@@ -23,6 +24,15 @@ def fmt(v):
     if np.iscomplexobj(v):
         v = np.column_stack([v.real, v.imag]).ravel()
     return ' '.join(repr(float(a)) for a in v)
+
+
+def direct_bin(x, k, L):
+    """Bin k of the L-point DFT of x (x taken periodically) at 40 digits."""
+    with mpmath.workdps(40):
+        s = mpmath.mpc(0)
+        for j, v in enumerate(x):
+            s += mpmath.mpc(complex(v)) * mpmath.expjpi(-2 * mpmath.mpf((j * k) % L) / L)
+        return complex(s)
 
 
 def values(count, seed, complex_=False):
@@ -67,6 +77,13 @@ def main():
                 folded[j % L] += x[j]
             X = np.fft.fft(folded)
             bins = X[[(b + k) % L for k in range(M)]]
+            print(f'zoom/{tag}/{count}/{P}x{Q}/{b}/{M}: {count} {P} {Q} {b} {M} | {fmt(x)} | {fmt(bins)}')
+        # More branches than samples (L far beyond any FFT here: direct sums in mpmath
+        # with the exponent reduced exactly modulo L), and more bins than L.
+        for count, P, Q, b, M in [(5, 2**31 - 1, 2, 3, 4), (3, 1000, 4, -2, 5), (7, 2, 3, 1, 14)]:
+            x = values(count, 4, cplx)
+            L = P * Q
+            bins = [direct_bin(x, (b + k) % L, L) for k in range(M)]
             print(f'zoom/{tag}/{count}/{P}x{Q}/{b}/{M}: {count} {P} {Q} {b} {M} | {fmt(x)} | {fmt(bins)}')
     for cplx in (False, True):
         tag = 'complex' if cplx else 'real'
