@@ -202,6 +202,15 @@ TEST(PolynomialRootsMultipleHost, SizesAndEmptiedHandlesOnFailure) {
   EXPECT_EQ(mult.count(), 0);
   HostArray<double> empty;
   EXPECT_EQ(PolynomialRootsRealH(empty, 1, 0.0, roots, refined, mult), ErrCountNotPositive);
+
+  // A refused resize is reported with the host's own result (1 for the test host).
+  HostArray<double> cubic(std::vector<double>{2, -3, 0, 1});
+  AnakitHostFailResizeAt(2);
+  EXPECT_EQ(PolynomialRootsRealH(cubic, 1, 0.0, roots, refined, mult), 1);
+  AnakitHostFailResizeAt(0);
+  EXPECT_EQ(cubic.count(), 0);
+  EXPECT_EQ(roots.count(), 0);
+  EXPECT_EQ(mult.count(), 0);
 }
 
 // -0.5 x^2 + 2 x + 3.5 has the simple roots 2 +- sqrt(11); a tolerance of 1 makes
