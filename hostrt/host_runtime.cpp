@@ -28,6 +28,7 @@ std::vector<Cleanup> g_cleanups;
 std::atomic<int64_t> g_resizeCount{0};
 std::atomic<int64_t> g_failAt{0};  // resize number that fails, 0 = none
 std::atomic<int32_t> g_moveOnResize{0};
+std::atomic<int64_t> g_allocationCap{0};  // bytes, 0 = none
 std::atomic<int64_t> g_live{0};
 
 int64_t ElementWidth(int32_t typeCode) {
@@ -73,6 +74,7 @@ int32_t HostResizeArray(int32_t typeCode, int32_t numDims, ArrayHandle* handle, 
   if (width == 0) return 1;
   HostArray* a = FromHandle(*handle);
   size_t bytes = size_t(4 * numDims) + size_t(count) * size_t(width);
+  if (g_allocationCap != 0 && int64_t(bytes) > g_allocationCap) return 1;
   size_t oldBytes = 0;
   if (a->master) {
     int64_t oldCount = 1;
@@ -109,7 +111,7 @@ int32_t HostRegisterCleanup(void (*callback)(void*), void* context, int32_t mode
 }
 
 void** HostNewHandle(int32_t size) {
-  if (size < 0) return nullptr;
+  if (size < 0 || (g_allocationCap != 0 && size > g_allocationCap)) return nullptr;
   void** h = static_cast<void**>(CountedMalloc(sizeof(void*)));
   if (!h) return nullptr;
   *h = CountedMalloc(size_t(size));
@@ -121,7 +123,7 @@ void** HostNewHandle(int32_t size) {
 }
 
 int32_t HostSetHandleSize(void** handle, int32_t size) {
-  if (!handle || size < 0) return 1;
+  if (!handle || size < 0 || (g_allocationCap != 0 && size > g_allocationCap)) return 1;
   void* p = std::realloc(*handle, size == 0 ? 1 : size_t(size));
   if (!p) return 1;
   if (!*handle) ++g_live;
@@ -284,5 +286,7 @@ void AnakitHostFailResizeAt(int32_t k) { g_failAt = k > 0 ? g_resizeCount + k : 
 void AnakitHostSetMoveOnResize(int32_t enabled) { g_moveOnResize = enabled != 0; }
 int64_t AnakitHostResizeCount(void) { return g_resizeCount; }
 int64_t AnakitHostLiveAllocations(void) { return g_live; }
+
+void AnakitHostSetAllocationCap(int64_t bytes) { g_allocationCap = bytes > 0 ? bytes : 0; }
 
 }  // extern "C"

@@ -61,6 +61,8 @@ ANAKIT_EXPORT int32_t AnakitHostPendingCleanups(void);
 ANAKIT_EXPORT void AnakitHostFailResizeAt(int32_t k);
 /* Nonzero: every resize moves the block to a new allocation (old one freed). */
 ANAKIT_EXPORT void AnakitHostSetMoveOnResize(int32_t enabled);
+/* Resizes (and new handles) asking for more than this many bytes fail; 0 = no cap. */
+ANAKIT_EXPORT void AnakitHostSetAllocationCap(int64_t bytes);
 /* Number of HostResizeArray calls so far. */
 ANAKIT_EXPORT int64_t AnakitHostResizeCount(void);
 /* Live blocks and handles made through this runtime (leak checks). */

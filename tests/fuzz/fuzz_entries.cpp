@@ -1,0 +1,95 @@
+// Calls host entries with generated adversarial arguments and prints what the
+// harness finds.
+//   fuzz_entries [--family F] [--entry NAME] [--calls N] [--seed S] [--timeout SECONDS]
+//                [--skip NAME,NAME...] [--replay FILE] [--quiet]
+// Exit status 1 when anything was found.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "harness.hpp"
+
+using namespace anakit::catalogue;
+
+namespace {
+
+void Print(const std::vector<fuzz::Finding>& findings, size_t from) {
+  for (size_t i = from; i < findings.size(); ++i) {
+    const auto& f = findings[i];
+    std::printf("FINDING %s %s: %s\n  call: %s\n", f.entry.c_str(), f.kind.c_str(), f.message.c_str(), f.call.c_str());
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string family, entry, replay, skip;
+  long long calls = 1000;
+  unsigned long long seed = 1;
+  fuzz::Options options;
+  bool quiet = false;
+  for (int i = 1; i < argc; ++i) {
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "%s needs a value\n", argv[i]);
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (!std::strcmp(argv[i], "--family")) family = value();
+    else if (!std::strcmp(argv[i], "--entry")) entry = value();
+    else if (!std::strcmp(argv[i], "--calls")) calls = std::atoll(value());
+    else if (!std::strcmp(argv[i], "--seed")) seed = std::strtoull(value(), nullptr, 10);
+    else if (!std::strcmp(argv[i], "--timeout")) options.timeoutSeconds = std::atof(value());
+    else if (!std::strcmp(argv[i], "--replay")) replay = value();
+    else if (!std::strcmp(argv[i], "--quiet")) quiet = true;
+    else if (!std::strcmp(argv[i], "--skip")) skip = "," + std::string(value()) + ",";
+    else {
+      std::fprintf(stderr, "unknown option %s\n", argv[i]);
+      return 2;
+    }
+  }
+  fuzz::Runner runner(options);
+  if (!replay.empty()) {
+    std::ifstream in(replay);
+    if (!in) {
+      std::fprintf(stderr, "cannot read %s\n", replay.c_str());
+      return 2;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      fuzz::CallSpec s;
+      std::string error;
+      if (!fuzz::Parse(line, s, error)) {
+        std::printf("BAD LINE %s: %s\n", line.c_str(), error.c_str());
+        continue;
+      }
+      const Entry* e = Find(s.entry);
+      const size_t before = runner.findings.size();
+      runner.Run(*e, s);
+      runner.EndEntry(*e);
+      Print(runner.findings, before);
+    }
+  } else {
+    for (const Entry& e : Entries()) {
+      if (!family.empty() && e.family != family) continue;
+      if (!entry.empty() && e.name != entry) continue;
+      if (skip.find("," + e.name + ",") != std::string::npos) continue;
+      const size_t before = runner.findings.size();
+      const int64_t failuresBefore = runner.failures;
+      for (long long k = 0; k < calls; ++k) runner.Run(e, fuzz::GenerateCall(e, seed, k));
+      runner.EndEntry(e);
+      if (!quiet)
+        std::printf("%-36s %lld calls, %lld failed, %zu findings\n", e.name.c_str(), calls,
+                    static_cast<long long>(runner.failures - failuresBefore), runner.findings.size() - before);
+      Print(runner.findings, before);
+    }
+  }
+  std::printf("%lld calls, %lld failed with a code, %zu findings\n", static_cast<long long>(runner.calls),
+              static_cast<long long>(runner.failures), runner.findings.size());
+  return runner.findings.empty() ? 0 : 1;
+}
