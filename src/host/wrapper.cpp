@@ -106,7 +106,12 @@ ErrorCode Call::Repack() {
     if (!r.active) continue;
     int64_t count = r.numDims == 1 ? int64_t(r.dims[0]) : int64_t(r.dims[0]) * r.dims[1];
     if (r.dims[0] < 0 || r.dims[1] < 0 || count > r.capacity) return ErrInternal;  // a body set sizes past its scratch
-    if (!r.sizedBefore) {
+    // An output sized before the call is sized again when another output shares its
+    // handle: that one may have resized the block since (the last one wins).
+    bool shared = false;
+    for (int j = 0; j < outputCount_ && r.sizedBefore && !shared; ++j)
+      shared = j != i && outputs_[size_t(j)].active && outputs_[size_t(j)].handle == r.handle;
+    if (!r.sizedBefore || shared) {
       int32_t res = Resize(r.handle, r.typeCode, r.numDims, r.dims);
       if (res != 0) return ResizeFailure(res);
     }
