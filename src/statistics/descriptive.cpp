@@ -46,6 +46,30 @@ ErrorCode ExactModes(const double* x, int32_t n, double* modes, int32_t* modeCou
   return 0;
 }
 
+// With more bins than values most bins are empty: the occupied ones are found from
+// the sorted bin indices of the values, with the counts and centres the histogram
+// would give (memory in n, not in bins).
+ErrorCode SparseBinnedModes(const double* x, int32_t n, double lo, double hi, int32_t bins, double* modes,
+                            int32_t* modeCount) {
+  ScratchBuffer<int32_t> index(n);
+  if (!index.ok()) return ErrOutOfMemory;
+  const stats::EqualWidthBins binning(lo, hi, bins);
+  int32_t m = 0;
+  for (int32_t i = 0; i < n; ++i)
+    if (std::isfinite(x[i])) index[m++] = binning.Index(x[i]);
+  std::sort(index.data(), index.data() + m);
+  int32_t best = 0, count = 0;
+  for (int32_t start = 0; start < m;) {
+    int32_t end = start + 1;
+    while (end < m && index[end] == index[start]) ++end;
+    if (end - start > best) best = end - start, count = 0;
+    if (end - start == best) modes[count++] = binning.Centre(index[start]);
+    start = end;
+  }
+  *modeCount = best > 1 ? count : 0;
+  return 0;
+}
+
 ErrorCode BinnedModes(const double* x, int32_t n, int32_t bins, double* modes, int32_t* modeCount) {
   double lo, hi;
   stats::FiniteMinMax(x, n, &lo, &hi);
@@ -54,6 +78,7 @@ ErrorCode BinnedModes(const double* x, int32_t n, int32_t bins, double* modes, i
     *modeCount = 1;
     return 0;
   }
+  if (bins > n) return SparseBinnedModes(x, n, lo, hi, bins, modes, modeCount);
   ScratchBuffer<double> centres(bins);
   ScratchBuffer<int32_t> counts(bins);
   if (!centres.ok() || !counts.ok()) return ErrOutOfMemory;
