@@ -86,8 +86,23 @@ ErrorCode FindRoot(const Complex* a, int32_t N, int32_t maxFailures, Complex* ro
     return 0;
   }
 
-  const int maxSteps = kMaxStepsPerDegree * N;
-  for (int steps = 0; steps < maxSteps; ++steps) {
+  // The iteration is a deterministic map of (z, zPrev, dzPrev, fPrev): once that
+  // state recurs it cycles for good (an accepted half step may raise |p|), which
+  // Brent's method detects with one saved state.
+  struct State {
+    Complex z, zPrev, dzPrev;
+    double fPrev;
+    bool operator==(const State&) const = default;
+  };
+  State saved{z, zPrev, dzPrev, fPrev};
+  int64_t power = 1, sinceSaved = 0;
+  const int64_t maxSteps = int64_t(kMaxStepsPerDegree) * N;
+  for (int64_t steps = 0; steps < maxSteps; ++steps) {
+    if (steps > 0) {
+      const State now{z, zPrev, dzPrev, fPrev};
+      if (now == saved) break;
+      if (++sinceSaved == power) saved = now, power *= 2, sinceSaved = 0;
+    }
     // Newton direction, clamped to three times the last move.
     Value v = Evaluate(a, N, z);
     if (v.dp != Complex(0)) {
