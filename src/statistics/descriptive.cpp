@@ -24,6 +24,23 @@ bool SameValue(double a, double b) {
   return std::fabs(a - b) <= std::fabs(a) * kPivotEpsilon;
 }
 
+// d^order by order-1 repeated multiplications. Once a product keeps its magnitude
+// (0, infinity, |d| = 1, or a subnormal that d no longer moves) every later one
+// does too and only the sign of d still acts, so the rest are not carried out.
+double RepeatedPower(double d, int32_t order) {
+  double p = d;
+  for (int32_t k = 1; k < order; ++k) {
+    const double next = p * d;
+    if (std::isnan(next)) return next;
+    if (std::fabs(next) == std::fabs(p)) {
+      const int32_t left = order - 1 - k;  // multiplications still to come after this one
+      return (d < 0 && left % 2 == 1) ? -next : next;
+    }
+    p = next;
+  }
+  return p;
+}
+
 ErrorCode ExactModes(const double* x, int32_t n, double* modes, int32_t* modeCount) {
   ScratchBuffer<double> sorted(n);
   if (!sorted.ok()) return ErrOutOfMemory;
@@ -138,11 +155,7 @@ ErrorCode MomentAboutMean(const double* x, int32_t n, int32_t order, double* res
   double mean;
   Mean(x, n, &mean);
   double sum = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    double d = x[i] - mean, p = d;
-    for (int32_t k = 1; k < order; ++k) p *= d;
-    sum += p;
-  }
+  for (int32_t i = 0; i < n; ++i) sum += RepeatedPower(x[i] - mean, order);
   *result = sum / n;
   return 0;
 }

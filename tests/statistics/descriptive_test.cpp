@@ -132,6 +132,12 @@ TEST(Descriptive, SmallCases) {
   MomentAboutMean(v, 4, 2, &r);
   EXPECT_EQ(r, 1.25);  // population variance
   EXPECT_EQ(MomentAboutMean(v, 4, 0, &r), ErrOrderNotPositive);
+  // Huge orders of deviations +-1: (-1)^k + 1^k over 2 is 0 for odd k, 1 for even k.
+  const double unit[2] = {-1, 1};
+  MomentAboutMean(unit, 2, std::numeric_limits<int32_t>::max(), &r);
+  EXPECT_EQ(r, 0);
+  MomentAboutMean(unit, 2, std::numeric_limits<int32_t>::max() - 1, &r);
+  EXPECT_EQ(r, 1);
   const double big[2] = {1e200, -1e200};
   RootMeanSquare(big, 2, &r);
   EXPECT_EQ(r, 1e200);
