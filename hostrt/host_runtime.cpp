@@ -16,6 +16,7 @@ struct HostArray {
   int32_t typeCode;
   int32_t rank;
   int32_t recordBytes;  // element width of record arrays (typeCode 0), else 0
+  int32_t offset;       // bytes between the allocation and the block
 };
 
 struct Cleanup {
@@ -29,6 +30,7 @@ std::atomic<int64_t> g_resizeCount{0};
 std::atomic<int64_t> g_failAt{0};  // resize number that fails, 0 = none
 std::atomic<int32_t> g_moveOnResize{0};
 std::atomic<int64_t> g_allocationCap{0};  // bytes, 0 = none
+std::atomic<int32_t> g_blockOffset{0};    // new blocks start this many bytes past malloc's address
 std::atomic<int64_t> g_live{0};
 
 int64_t ElementWidth(int32_t typeCode) {
@@ -43,6 +45,21 @@ int64_t ElementWidth(int32_t typeCode) {
 }
 
 HostArray* FromHandle(ArrayHandle h) { return reinterpret_cast<HostArray*>(h); }
+
+void* CountedMalloc(size_t bytes);
+void CountedFree(void* p);
+
+// A block for the array, offset from the allocation as the test control asks.
+char* AllocateBlock(HostArray* a, size_t bytes) {
+  const int32_t offset = g_blockOffset;
+  char* p = static_cast<char*>(CountedMalloc(bytes + size_t(offset)));
+  if (!p) return nullptr;
+  a->offset = offset;
+  return p + offset;
+}
+void FreeBlock(HostArray* a) {
+  if (a->master) CountedFree(reinterpret_cast<char*>(a->master) - a->offset);
+}
 
 void* CountedMalloc(size_t bytes) {
   void* p = std::malloc(bytes == 0 ? 1 : bytes);
@@ -82,12 +99,16 @@ int32_t HostResizeArray(int32_t typeCode, int32_t numDims, ArrayHandle* handle, 
     oldBytes = size_t(4 * a->rank) + size_t(oldCount) * size_t(ElementWidth(a->typeCode));
   }
   void* block;
-  if (g_moveOnResize || !a->master) {
-    block = CountedMalloc(bytes);
-    if (!block) return 1;
+  if (g_moveOnResize || !a->master || a->offset != 0 || g_blockOffset != 0) {
+    const int32_t oldOffset = a->offset;
+    block = AllocateBlock(a, bytes);
+    if (!block) {
+      a->offset = oldOffset;
+      return 1;
+    }
     if (a->master) {
       std::memcpy(block, a->master, oldBytes < bytes ? oldBytes : bytes);
-      CountedFree(a->master);
+      CountedFree(reinterpret_cast<char*>(a->master) - oldOffset);
     }
   } else {
     block = std::realloc(a->master, bytes == 0 ? 1 : bytes);
@@ -149,7 +170,7 @@ ArrayHandle AnakitHostNewArray(int32_t typeCode, int32_t numDims, const int32_t*
   auto* a = static_cast<HostArray*>(CountedMalloc(sizeof(HostArray)));
   if (!a) return nullptr;
   size_t bytes = size_t(4 * numDims) + size_t(count * width);
-  char* block = static_cast<char*>(CountedMalloc(bytes));
+  char* block = AllocateBlock(a, bytes);
   if (!block) {
     CountedFree(a);
     return nullptr;
@@ -171,7 +192,7 @@ ArrayHandle AnakitHostNewRecordVector(int32_t count, int32_t elementBytes, const
   auto* a = static_cast<HostArray*>(CountedMalloc(sizeof(HostArray)));
   if (!a) return nullptr;
   size_t bytes = 4 + size_t(count) * size_t(elementBytes);
-  char* block = static_cast<char*>(CountedMalloc(bytes));
+  char* block = AllocateBlock(a, bytes);
   if (!block) {
     CountedFree(a);
     return nullptr;
@@ -202,13 +223,14 @@ ArrayHandle AnakitHostNewEmptyArray(int32_t typeCode, int32_t numDims) {
   a->typeCode = typeCode;
   a->rank = numDims;
   a->recordBytes = 0;
+  a->offset = 0;
   return reinterpret_cast<ArrayHandle>(a);
 }
 
 void AnakitHostFreeArray(ArrayHandle handle) {
   if (!handle) return;
   HostArray* a = FromHandle(handle);
-  CountedFree(a->master);
+  FreeBlock(a);
   CountedFree(a);
 }
 
@@ -288,5 +310,7 @@ int64_t AnakitHostResizeCount(void) { return g_resizeCount; }
 int64_t AnakitHostLiveAllocations(void) { return g_live; }
 
 void AnakitHostSetAllocationCap(int64_t bytes) { g_allocationCap = bytes > 0 ? bytes : 0; }
+
+void AnakitHostSetBlockOffset(int32_t bytes) { g_blockOffset = bytes > 0 && bytes < 64 ? bytes : 0; }
 
 }  // extern "C"

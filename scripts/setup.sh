@@ -4,7 +4,11 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config binutils libgtest-dev libgmock-dev
-          libopenblas-dev libopenblas0-serial liblapack-dev liblapacke-dev)
+          libopenblas-dev libopenblas0-serial liblapack-dev liblapacke-dev
+          # the anakit tool (never the library) and its tests: arguments, JSON, audio, PNG checks
+          libcli11-dev nlohmann-json3-dev libsndfile1-dev librsvg2-bin zlib1g-dev
+          # the check that the generated documentation pages are current
+          python3)
 if [[ "${ANAKIT_BENCH:-0}" == 1 ]]; then
   packages+=(libbenchmark-dev libfftw3-dev libgsl-dev libboost-dev)
 fi

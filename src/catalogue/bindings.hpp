@@ -33,11 +33,20 @@ struct ArgSlot {
   AnakitPackedMatrix packed{};
   alignas(16) std::byte record[256]{};
   bool null = false;  // pass a null pointer for pointer parameters
+  double* buffer = nullptr;  // plain buffers: passed instead of &f64
+};
+
+// A host array inside a record: where it is, and whether the entry reads it (else
+// the entry sizes it itself).
+struct HandleField {
+  size_t offset;
+  bool input;
 };
 
 struct ParamType {
   CType type;
-  size_t recordBytes;  // sizeof the record for record pointers
+  size_t recordBytes = 0;              // sizeof the record for record pointers
+  std::vector<HandleField> handles{};  // where a record holds host arrays
 };
 
 struct Binding {
@@ -50,8 +59,21 @@ struct Binding {
 
 namespace detail {
 
+// Records that hold host arrays, and where.
+template <class T>
+std::vector<HandleField> HandleFields() {
+  if constexpr (std::is_same_v<T, ResamplerState>)
+    return {{offsetof(ResamplerState, history), false}, {offsetof(ResamplerState, coefficients), false}};
+  else if constexpr (std::is_same_v<T, ResampleSpec>)
+    return {{offsetof(ResampleSpec, table), true}};
+  else if constexpr (std::is_same_v<T, ResampleTimesSpec>)
+    return {{offsetof(ResampleTimesSpec, table), true}};
+  else
+    return {};
+}
+
 template <class A>
-constexpr ParamType TagOf() {
+ParamType TagOf() {
   using std::is_same_v;
   if constexpr (is_same_v<A, ArrayHandle>) return {CType::Array, 0};
   else if constexpr (is_same_v<A, double>) return {CType::F64, 0};
@@ -70,7 +92,7 @@ constexpr ParamType TagOf() {
   else if constexpr (is_same_v<A, const AnakitPackedMatrix*>) return {CType::ConstPackedPtr, 0};
   else if constexpr (std::is_pointer_v<A> && std::is_class_v<std::remove_pointer_t<A>>)
     return {std::is_const_v<std::remove_pointer_t<A>> ? CType::ConstRecordPtr : CType::RecordPtr,
-            sizeof(std::remove_pointer_t<A>)};
+            sizeof(std::remove_pointer_t<A>), HandleFields<std::remove_cv_t<std::remove_pointer_t<A>>>()};
   else return {CType::Other, 0};
 }
 
@@ -86,7 +108,8 @@ A Pass(ArgSlot& s) {
   else if constexpr (is_same_v<A, double>) return s.f64;
   else if constexpr (is_same_v<A, int32_t>) return s.i32;
   else if constexpr (is_same_v<A, uint16_t>) return s.u16;
-  else if constexpr (is_same_v<A, double*> || is_same_v<A, const double*>) return PointerTo(s, s.f64);
+  else if constexpr (is_same_v<A, double*> || is_same_v<A, const double*>)
+    return s.buffer && !s.null ? s.buffer : PointerTo(s, s.f64);
   else if constexpr (is_same_v<A, int32_t*> || is_same_v<A, const int32_t*>) return PointerTo(s, s.i32);
   else if constexpr (is_same_v<A, AnakitComplex*> || is_same_v<A, const AnakitComplex*>) return PointerTo(s, s.c128);
   else if constexpr (is_same_v<A, InstanceDataPtr>) return s.cell;

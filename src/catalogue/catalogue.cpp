@@ -110,9 +110,24 @@ bool ParseParam(std::string_view text, Param& p, std::string& error) {
     else if (k == "handle") p.kind = Kind::StateHandle;
     else if (k == "rec") p.kind = Kind::Record;
     else if (k == "ifir") p.kind = Kind::IfirRecord;
-    else if (k == "packed") p.kind = Kind::PackedMatrix;
+    else if (k == "packed" || k == "packed:c128") {
+      p.kind = Kind::PackedMatrix;
+      p.type = k == "packed" ? Element::F64 : Element::C128;
+    }
     else if (k == "ptr") p.kind = Kind::Pointer;
-    else if (auto open = k.find('['); open != std::string_view::npos) {
+    else if (auto star = k.find("*["); star != std::string_view::npos && k.back() == ']') {
+      p.kind = Kind::Buffer;
+      int unused = 0;
+      if (!ParseElement(k.substr(0, star), p.type, unused) || p.type != Element::F64) {
+        error = "parameter '" + p.name + "': buffers hold doubles";
+        return false;
+      }
+      p.dims.emplace_back(Trim(k.substr(star + 2, k.size() - star - 3)));
+      if (p.dims[0].empty()) {
+        error = "parameter '" + p.name + "': a buffer needs its length";
+        return false;
+      }
+    } else if (auto open = k.find('['); open != std::string_view::npos) {
       if (k.back() != ']') {
         error = "parameter '" + p.name + "': unclosed dimensions";
         return false;
@@ -299,6 +314,7 @@ std::string_view KindName(Kind k) {
     case Kind::Array: return "array";
     case Kind::ScalarPointer: return "scalar-pointer";
     case Kind::ScalarValue: return "scalar";
+    case Kind::Buffer: return "buffer";
     case Kind::Cell: return "instance-cell";
     case Kind::StateHandle: return "state-handle";
     case Kind::Record: return "record";
@@ -368,7 +384,7 @@ std::string ToJson() {
       AppendJsonString(out, ElementName(p.type));
       out += ", \"rank\": " + std::to_string(p.rank);
       if (p.type == Element::Record && p.kind == Kind::Array) out += ", \"recordBytes\": " + std::to_string(p.recordBytes);
-      if (p.kind == Kind::Array) {
+      if (p.kind == Kind::Array || p.kind == Kind::Buffer) {
         out += ", \"dims\": [";
         for (size_t i = 0; i < p.dims.size(); ++i) {
           if (i) out += ", ";

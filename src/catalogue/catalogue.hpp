@@ -9,7 +9,9 @@
 // style:  returned (the code is the function result), status (the code goes to the
 //         status parameter), value (a scalar special function: its value through the
 //         last pointer, no code), none. warn: positive codes are warnings (outputs
-//         valid). result: what a status entry returns (default zero).
+//         valid). result: what a status entry returns (default zero). A note that
+//         starts with "slow" marks calls slow by design with long arrays (the
+//         robustness harness keeps its arrays to 512 elements there).
 // param:  name role kind [fail=value], parameters in the order of the C signature.
 // role:   in, out, inout, or status (the int32 status pointer; no kind).
 // kind:   arrays  f64[] c128[,] i32[,,] u32[] u8[] rec20[] (element type, one slot per
@@ -17,10 +19,11 @@
 //                 gives: f64[n(x)+n(h)-1], c128[rows(a),cols(b)]; n(p) = dim 0,
 //                 rows/cols(p) = dims 0/1, dim(p,k), v(p) the value of scalar p,
 //                 integers, + - * /, min(a,b), max(a,b));
-//         scalars f64 i32 u16 by value, f64* i32* c128* by pointer;
+//         scalars f64 i32 u16 by value, f64* i32* c128* by pointer; a plain buffer
+//                 of doubles by pointer, with its length: f64*[v(n)];
 //         cell (instance-data cell), handle (a state handle the library allocates),
-//         rec (a plain-data record by pointer), ifir, packed (records holding
-//         arrays), ptr.
+//         rec (a plain-data record by pointer), ifir, packed / packed:c128 (records
+//         holding arrays; packed values real or complex), ptr.
 // fail:   what an output holds after a failed call: arrays empty (default), keep,
 //         copyback, any; scalars nan (default for f64*/c128*), 0, -1, 1, nanneg (NaN
 //         for negative codes only), keep, any (default for i32*, records).
@@ -34,7 +37,7 @@ namespace anakit::catalogue {
 
 enum class Style { Returned, StatusPointer, Value, None };
 enum class Role { In, Out, InOut, Status };
-enum class Kind { Array, ScalarPointer, ScalarValue, Cell, StateHandle, Record, IfirRecord, PackedMatrix, Pointer };
+enum class Kind { Array, ScalarPointer, ScalarValue, Buffer, Cell, StateHandle, Record, IfirRecord, PackedMatrix, Pointer };
 enum class Element { None, I32, U32, U8, U16, F64, C128, Record };
 
 struct Param {

@@ -61,6 +61,7 @@ int32_t StreamEntry(ArrayHandle input, ResamplerState* state, const ResampleSpec
       st.ratio = w.ratio;
       // The record describes the fresh stream from here on, whatever follows.
       std::memcpy(state, &st, sizeof st);
+      call.KeepOnFailure(state, sizeof st);
       const int64_t size = int64_t(w.left) + w.right + 1;
       auto history = call.Output<T>(st.history, host::OnFailure::Keep);
       auto coefficients = call.Output<double>(st.coefficients, host::OnFailure::Keep);
@@ -68,6 +69,9 @@ int32_t StreamEntry(ArrayHandle input, ResamplerState* state, const ResampleSpec
       coefficients.Resize(size);
       bind(history.data(), history.size(), coefficients.data(), coefficients.size());
     } else {
+      // The record changes only when the whole call succeeds, the copy-back of the
+      // history included.
+      call.KeepOnFailure(state, sizeof st);
       RecordToTaps(st, w);
       // Copied in, and back on success only.
       auto history = call.InOut<T>(st.history, host::OnFailure::Keep);
@@ -100,9 +104,11 @@ int32_t StreamEntry(ArrayHandle input, ResamplerState* state, const ResampleSpec
 template <class T>
 int32_t TimesEntry(ArrayHandle input, ArrayHandle output, ArrayHandle times, const ResampleTimesSpec* config,
                    double* previousTime, int32_t* produced, int32_t* consumed) {
-  if (produced) *produced = 0;
-  if (consumed) *consumed = 0;
   return host::Returned([&](host::Call& call) -> ErrorCode {
+    // Nothing reaches the host's scalars unless the whole call succeeds.
+    int32_t* made = call.IntOut(produced, 0);
+    int32_t* used = call.IntOut(consumed, 0);
+    *made = *used = 0;
     T* out = nullptr;
     auto o = call.Output<Complex>(output);
     auto t = call.InOut<double>(times);
@@ -113,19 +119,12 @@ int32_t TimesEntry(ArrayHandle input, ArrayHandle output, ArrayHandle times, con
     auto x = call.Input<T>(input);
     auto table = call.Input<double>(sp.table);
     const ResampleKernel kernel{table.data(), table.size(), sp.oversampling};
-    double tp = call.Read(previousTime);
-    int32_t made = 0, used = 0;
-    ErrorCode e;
+    double* tp = call.ScalarOut(previousTime, call.Read(previousTime));
     if constexpr (std::is_same_v<T, Complex>)
-      e = ResampleAtTimesComplex(x.data(), x.size(), t.data(), t.size(), kernel, sp.nearest, sp.stretch, &tp, out,
-                                 &made, &used);
+      return ResampleAtTimesComplex(x.data(), x.size(), t.data(), t.size(), kernel, sp.nearest, sp.stretch, tp, out,
+                                    made, used);
     else
-      e = ResampleAtTimes(x.data(), x.size(), t.data(), t.size(), kernel, sp.nearest, sp.stretch, &tp, &made, &used);
-    if (e != 0) return e;
-    *previousTime = tp;
-    if (produced) *produced = made;
-    if (consumed) *consumed = used;
-    return 0;
+      return ResampleAtTimes(x.data(), x.size(), t.data(), t.size(), kernel, sp.nearest, sp.stretch, tp, made, used);
   });
 }
 

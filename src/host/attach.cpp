@@ -141,6 +141,8 @@ bool LibraryAttach() {
     FreeCompanionLibraries(&g_companions);
     return false;
   }
+  // The host may call from several threads at once.
+  if (!detail::LinalgRuntimeReentrant(modules, 3)) detail::SerializeLinalgTable(&g_boundTable);
   detail::InstallLinalgTable(&g_boundTable);
   g_attachStatus = 1;
   return true;

@@ -100,18 +100,30 @@ int32_t* Call::IntOut(int32_t* p, int32_t failValue) {
   return target;
 }
 
+bool Call::SharesHandle(int index) const {
+  for (int j = 0; j < outputCount_; ++j)
+    if (j != index && outputs_[size_t(j)].handle == outputs_[size_t(index)].handle) return true;
+  return false;
+}
+
+void Call::KeepOnFailure(void* p, size_t bytes) {
+  if (!p) return;
+  if (keptCount_ == kMaxKept || bytes > kMaxKeptBytes) throw CallFailure{ErrInternal};
+  KeptBytes& k = kept_[size_t(keptCount_++)];
+  k.target = p;
+  k.bytes = bytes;
+  std::memcpy(k.saved, p, bytes);
+}
+
 ErrorCode Call::Repack() {
   for (int i = 0; i < outputCount_; ++i) {
     detail::OutputRecord& r = outputs_[size_t(i)];
     if (!r.active) continue;
     int64_t count = r.numDims == 1 ? int64_t(r.dims[0]) : int64_t(r.dims[0]) * r.dims[1];
     if (r.dims[0] < 0 || r.dims[1] < 0 || count > r.capacity) return ErrInternal;  // a body set sizes past its scratch
-    // An output sized before the call is sized again when another output shares its
-    // handle: that one may have resized the block since (the last one wins).
-    bool shared = false;
-    for (int j = 0; j < outputCount_ && r.sizedBefore && !shared; ++j)
-      shared = j != i && outputs_[size_t(j)].active && outputs_[size_t(j)].handle == r.handle;
-    if (!r.sizedBefore || shared) {
+    // A host may pass one array as two outputs: the other one may have resized it
+    // since, so it is sized again before the copy.
+    if (!r.sizedBefore || SharesHandle(i)) {
       int32_t res = Resize(r.handle, r.typeCode, r.numDims, r.dims);
       if (res != 0) return ResizeFailure(res);
     }
@@ -127,7 +139,8 @@ void Call::EmptyAll() {
     if (r.onFailure == OnFailure::CopyBack && r.active) {
       int64_t count = r.numDims == 1 ? int64_t(r.dims[0]) : int64_t(r.dims[0]) * r.dims[1];
       if (count >= 0 && count <= r.capacity &&
-          (r.sizedBefore || Resize(r.handle, r.typeCode, r.numDims, r.dims) == 0) && count > 0)
+          ((r.sizedBefore && !SharesHandle(i)) || Resize(r.handle, r.typeCode, r.numDims, r.dims) == 0) &&
+          count > 0)
         std::memcpy(ElementBytes(r.handle, r.numDims), r.scratch, size_t(count * r.width));
       continue;
     }
@@ -135,6 +148,10 @@ void Call::EmptyAll() {
   }
   for (int i = 0; i < scalarCount_; ++i) *scalars_[size_t(i)].first = scalars_[size_t(i)].second;
   for (int i = 0; i < intCount_; ++i) *ints_[size_t(i)].first = ints_[size_t(i)].second;
+  for (int i = keptCount_ - 1; i >= 0; --i) {
+    const KeptBytes& k = kept_[size_t(i)];
+    std::memcpy(k.target, k.saved, k.bytes);
+  }
 }
 
 ErrorCode Call::Finish(ErrorCode code) {

@@ -252,6 +252,9 @@ class ANAKIT_EXPORT Call {
   double* ScalarOut(double* p, double failValue = kNaN);
   // The same for an int32 output (count fields of result records).
   int32_t* IntOut(int32_t* p, int32_t failValue = 0);
+  // Host bytes (a state record) put back as they are now if the call fails, so a
+  // record written by the body changes only when the whole call succeeds.
+  void KeepOnFailure(void* p, size_t bytes);
   template <class T>
   T Read(const T* p) {
     if (!p) throw CallFailure{ErrInvalidOption};
@@ -283,6 +286,7 @@ class ANAKIT_EXPORT Call {
   ErrorCode ResizeFailure(int32_t hostResult);
   ErrorCode Repack();
   void EmptyAll();
+  bool SharesHandle(int index) const;
 
   static constexpr int kMaxOutputs = 16;
   static constexpr int kMaxScratch = 32;
@@ -299,6 +303,15 @@ class ANAKIT_EXPORT Call {
   std::array<std::pair<int32_t*, int32_t>, kMaxScalars> ints_{};
   int intCount_ = 0;
   std::array<int32_t, kMaxScalars> intStandIns_{};
+  static constexpr int kMaxKept = 2;
+  static constexpr size_t kMaxKeptBytes = 128;
+  struct KeptBytes {
+    void* target;
+    size_t bytes;
+    unsigned char saved[kMaxKeptBytes];
+  };
+  std::array<KeptBytes, kMaxKept> kept_{};
+  int keptCount_ = 0;
   int32_t hostResizeError_ = 0;
 };
 

@@ -6,9 +6,11 @@
 
 using namespace anakit;
 using linalg::CheckSquare;
-using linalg::kStatusEntry;
 
 namespace {
+// These entries return their code as well as writing it to the status.
+constexpr host::Policy kCodeAlsoReturned{.result = host::EntryResult::Status};
+
 ErrorCode CheckSizes(int32_t rows, int32_t cols) { return rows <= 0 || cols <= 0 ? ErrCountNotPositive : 0; }
 
 ErrorCode RankOf(const double* a, int32_t m, int32_t n, double tol, int32_t* r) { return MatrixRank(a, m, n, tol, r); }
@@ -20,7 +22,7 @@ ErrorCode PositiveDefiniteOf(const Complex* a, int32_t n, int32_t* r) { return I
 
 template <class T>
 int32_t RankEntry(ArrayHandle a, const double* tolerance, int32_t* rank, int32_t* status) {
-  return host::WithStatusPointer(status, kStatusEntry, [&](host::Call& call) {
+  return host::WithStatusPointer(status, kCodeAlsoReturned, [&](host::Call& call) {
     int32_t* r = call.IntOut(rank, -1);
     double tol = call.Read(tolerance);
     auto m = call.Input2D<T>(a);
@@ -31,7 +33,7 @@ int32_t RankEntry(ArrayHandle a, const double* tolerance, int32_t* rank, int32_t
 
 template <class T>
 int32_t PositiveDefiniteEntry(ArrayHandle a, int32_t* result, int32_t* status) {
-  return host::WithStatusPointer(status, kStatusEntry, [&](host::Call& call) {
+  return host::WithStatusPointer(status, kCodeAlsoReturned, [&](host::Call& call) {
     int32_t* r = call.IntOut(result, 0);
     auto m = call.Input2D<T>(a);
     if (ErrorCode e = CheckSquare(m.rows(), m.cols()); e != 0) return e;
@@ -43,7 +45,7 @@ int32_t PositiveDefiniteEntry(ArrayHandle a, int32_t* result, int32_t* status) {
 extern "C" {
 
 ANAKIT_EXPORT int32_t DeterminantH(ArrayHandle a, const int32_t* type, double* det, int32_t* status) {
-  return host::WithStatusPointer(status, kStatusEntry, [&](host::Call& call) {
+  return host::WithStatusPointer(status, kCodeAlsoReturned, [&](host::Call& call) {
     double* d = call.ScalarOut(det);
     int32_t kind = call.Read(type);
     auto m = call.Input2D<double>(a);
@@ -53,7 +55,7 @@ ANAKIT_EXPORT int32_t DeterminantH(ArrayHandle a, const int32_t* type, double* d
 }
 
 ANAKIT_EXPORT int32_t DeterminantComplexH(ArrayHandle a, const int32_t* type, AnakitComplex* det, int32_t* status) {
-  return host::WithStatusPointer(status, kStatusEntry, [&](host::Call& call) {
+  return host::WithStatusPointer(status, kCodeAlsoReturned, [&](host::Call& call) {
     double* re = call.ScalarOut(det != nullptr ? &det->re : nullptr);
     double* im = call.ScalarOut(det != nullptr ? &det->im : nullptr);
     int32_t kind = call.Read(type);
@@ -68,7 +70,7 @@ ANAKIT_EXPORT int32_t DeterminantComplexH(ArrayHandle a, const int32_t* type, An
 }
 
 ANAKIT_EXPORT int32_t ConditionNumberH(ArrayHandle a, const int32_t* type, double* result, int32_t* status) {
-  return host::WithStatusPointer(status, kStatusEntry, [&](host::Call& call) {
+  return host::WithStatusPointer(status, kCodeAlsoReturned, [&](host::Call& call) {
     double* r = call.ScalarOut(result);
     int32_t kind = call.Read(type);
     auto m = call.Input2D<double>(a);
@@ -78,7 +80,7 @@ ANAKIT_EXPORT int32_t ConditionNumberH(ArrayHandle a, const int32_t* type, doubl
 }
 
 ANAKIT_EXPORT int32_t ConditionNumberComplexH(ArrayHandle a, const int32_t* type, double* result, int32_t* status) {
-  return host::WithStatusPointer(status, kStatusEntry, [&](host::Call& call) {
+  return host::WithStatusPointer(status, kCodeAlsoReturned, [&](host::Call& call) {
     double* r = call.ScalarOut(result);
     int32_t kind = call.Read(type);
     auto m = call.Input2D<Complex>(a);

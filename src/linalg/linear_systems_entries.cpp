@@ -171,10 +171,10 @@ ErrorCode PackedTriangularInverseOf(Complex* p, int32_t n, int32_t upper) {
 
 template <class T>
 int32_t LuDecompositionEntry(ArrayHandle a, ArrayHandle pivots, int32_t* sign, int32_t* status) {
-  int32_t localSign = 0;
-  int32_t* s = sign != nullptr ? sign : &localSign;
-  *s = 0;
   return host::WithStatusPointer(status, kStatusEntryKeepingWarnings, [&](host::Call& call) {
+    // No permutation on failure, also when the repack fails after the core.
+    int32_t* s = call.IntOut(sign, 0);
+    *s = 0;
     auto p = call.Output<int32_t>(pivots);
     auto m = call.InOut2D<T>(a);
     if (ErrorCode e = CheckSquare(m.rows(), m.cols()); e != 0) return e;

@@ -6,6 +6,7 @@
 #include "anakit/convolution.hpp"
 #include "fft/fft_scoped_plans.hpp"
 #include "host/scratch.hpp"
+#include "host/target_clones.hpp"
 #include "signal/convolution_kernels.hpp"
 #include "signal/convolution_internal.hpp"
 
@@ -124,7 +125,7 @@ void Accumulate(const T* a, int64_t p, const T* b, int64_t q, T* out) {
 // The real kernel is also built for AVX2 and chosen at load time; without FMA the
 // products and sums round exactly as in the baseline build.
 template <>
-__attribute__((target_clones("avx2", "default"))) void Accumulate<double>(const double* a, int64_t p,
+ANAKIT_TARGET_CLONES("avx2", "default") void Accumulate<double>(const double* a, int64_t p,
                                                                          const double* b, int64_t q, double* out) {
   AccumulateProducts(a, p, b, q, out);
 }

@@ -7,14 +7,13 @@ using namespace anakit;
 
 extern "C" {
 
-// The carried phase changes only on success.
+// The carried phase changes only when the whole call succeeds: it is restored if
+// anything, the repack of the data included, fails.
 ANAKIT_EXPORT int32_t FrequencyShiftH(ArrayHandle data, double f, double fs, double* phase) {
   return host::Returned([&](host::Call& call) {
     auto x = call.InOut<Complex>(data);
-    double p = call.Read(phase);
-    ErrorCode e = FrequencyShift(x.data(), x.size(), f, fs, &p);
-    if (e == 0) *phase = p;
-    return e;
+    double* p = call.ScalarOut(phase, call.Read(phase));
+    return FrequencyShift(x.data(), x.size(), f, fs, p);
   });
 }
 
@@ -24,10 +23,8 @@ ANAKIT_EXPORT int32_t FrequencyShiftRealH(ArrayHandle data, double f, double fs,
     auto x = call.Input<double>(data);
     o.Resize(x.size());
     if (x.size() == 0) return 0;
-    double p = call.Read(phase);
-    ErrorCode e = FrequencyShiftReal(x.data(), x.size(), f, fs, &p, o.data());
-    if (e == 0) *phase = p;
-    return e;
+    double* p = call.ScalarOut(phase, call.Read(phase));
+    return FrequencyShiftReal(x.data(), x.size(), f, fs, p, o.data());
   });
 }
 

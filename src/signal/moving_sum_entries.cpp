@@ -13,24 +13,35 @@ template <class T, class Core>
 int32_t MovingSumEntry(ArrayHandle data, int32_t stages, int32_t window, ArrayHandle sums, ArrayHandle history,
                        int32_t* position, int32_t reset, Core core) {
   return host::Returned([&](host::Call& call) -> ErrorCode {
-    if (stages < 1 || window < 1 || (window == 1 && !reset)) return 0;
+    // The data goes through the layer even when nothing is to be done, so the host
+    // gets back a well-formed block whatever sizes it passed.
     auto x = call.InOut<T>(data);
-    int32_t p = call.Read(position);
-    const bool rebuild = reset || host::DimSize(sums, 0) != stages || host::DimSize(history, 0) != stages ||
-                         host::DimSize(history, 1) != window || p < 0 || p >= window;
+    if (stages < 1 || window < 1 || (window == 1 && !reset)) {
+      // Untouched unless the data cannot be given back: then emptied like the data.
+      call.EmptyOnFailure(sums, host::TypeCodeOf<T>(), 1);
+      call.EmptyOnFailure(history, host::TypeCodeOf<T>(), 2);
+      return 0;
+    }
+    const bool rebuild = reset || !position || host::DimSize(sums, 0) != stages ||
+                         host::DimSize(history, 0) != stages || host::DimSize(history, 1) != window ||
+                         *position < 0 || *position >= window;
     T* s;
     T* h;
     if (rebuild) {
-      s = call.Output<T>(sums, stages).data();
-      h = call.Output2D<T>(history, stages, window).data();
-      p = 0;
+      // Both state arrays are declared before anything can fail, so both are emptied.
+      auto newSums = call.Output<T>(sums);
+      auto newHistory = call.Output2D<T>(history);
+      if (!position) return ErrInvalidOption;
+      s = newSums.Resize(stages).data();
+      h = newHistory.Resize(stages, window).data();
     } else {
       s = call.InOut<T>(sums).data();
       h = call.InOut2D<T>(history).data();
     }
-    ErrorCode e = core(x.data(), x.size(), stages, window, s, h, &p);
-    if (e == 0) *position = p;
-    return e;
+    // The host's position changes only when the whole call succeeds.
+    int32_t* p = call.IntOut(position, *position);
+    *p = rebuild ? 0 : *position;
+    return core(x.data(), x.size(), stages, window, s, h, p);
   });
 }
 

@@ -491,7 +491,9 @@ double TricomiUIntegral(double a, double b, double x) {
   const double h = x < 3 ? 1.0 / 32 : 1.0 / 16;
   // The left tail decays like t^a: run s down until (pi/2) a sinh|s| > 40.
   double left = std::min(std::asinh(40.0 / (kPiOver2 * a)) + 0.5, 14.0);
-  double right = 4.0 + std::max(0.0, std::asinh(std::log(40.0 / x + 1) / kPiOver2));
+  // The right tail decays like exp(-x t): up to t = 40/x + 1, its logarithm taken
+  // as log(40 + x) - log x so that the tiniest x do not overflow 40/x.
+  double right = 4.0 + std::max(0.0, std::asinh((std::log(40.0 + x) - std::log(x)) / kPiOver2));
   int lo = -int(std::ceil(left / h)), hi = int(std::ceil(right / h));
   auto logTerm = [&](int k) {
     double sk = k * h;
@@ -555,6 +557,10 @@ double TricomiU(double a, double b, double x) {
   }
   double as = TricomiUAsymptotic(a, b, x, &ae);
   if (ae < 1e-14) return as;
+  // A series estimate a little above its full-precision threshold (the estimate is
+  // pessimistic by a few units) still beats the quadrature, whose step cannot
+  // follow the integrand at tiny x.
+  if (se < 1e-14) return s;
   // Neither series form is good enough: the integral representation.
   double q = TricomiUQuadrature(a, b, x);
   if (std::isfinite(q)) return q;

@@ -9,6 +9,7 @@
 #include "anakit/bessel.hpp"
 #include "anakit/hypergeometric.hpp"
 #include "anakit/special.hpp"
+#include "host/target_clones.hpp"
 #include "special/bessel_common.hpp"
 #include "special/tables/bessel_large_order_tables.hpp"
 #include "special/tables/modified_bessel_tables.hpp"
@@ -35,7 +36,7 @@ inline constexpr double kLargeArgument = 25.0;
 // The chain of dependent multiply-adds of Clenshaw's recurrence sets the cost of
 // the kernels: they are compiled twice, with and without FMA, and the loader picks
 // the one the processor runs (the two may differ in the last bit).
-#define KERNEL_CLONES __attribute__((target_clones("fma", "default")))
+#define KERNEL_CLONES ANAKIT_TARGET_CLONES("fma", "default")
 
 // e^-|x| I0(x) and e^-|x| I1(x).
 KERNEL_CLONES double ScaledI0(double v) {

@@ -23,16 +23,28 @@ static_assert(sizeof(BinomialCache) == 56 && offsetof(BinomialCache, pc) == 8 &&
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+// Above this mean e ln m in the Poisson rejection test overflows for the larger
+// candidates e (ln m is about 690 here) and the loop could never accept.
+constexpr double kMaxPoissonMean = 1e300;
 
 // One step of a Tausworthe component: bits shifted by q and s, masked by c.
 inline uint32_t Tausworthe(uint32_t s, int q, int b, uint32_t c, int d) {
   return ((s & c) << d) ^ (((s << q) ^ s) >> b);
 }
 
-// The generator words, kept in registers during a call.
+// The smallest word of each component that has a bit above its mask: below it a
+// component collapses to 0 at its first step and stays there.
+constexpr uint32_t kMinS1 = 2, kMinS2 = 8, kMinS3 = 16;
+inline uint32_t Lifted(uint32_t s, uint32_t minimum) { return s < minimum ? s + minimum : s; }
+
+// The generator words, kept in registers during a call. A host state with a
+// collapsed component (all zeros, say) is lifted as the seeding does: a constant
+// stream would never leave the rejection loops of the Gaussian, gamma and
+// Poisson generators.
 struct Stream {
   uint32_t s1, s2, s3;
-  explicit Stream(const GeneratorState& g) : s1(g.s1), s2(g.s2), s3(g.s3) {}
+  explicit Stream(const GeneratorState& g)
+      : s1(Lifted(g.s1, kMinS1)), s2(Lifted(g.s2, kMinS2)), s3(Lifted(g.s3, kMinS3)) {}
   void Store(GeneratorState* g) const { *g = {s1, s2, s3}; }
   uint32_t Next() {
     s1 = Tausworthe(s1, 13, 19, 0xFFFFFFFEu, 12);
@@ -50,12 +62,9 @@ struct Stream {
 void Seed(int32_t seed, GeneratorState* g) {
   uint32_t s = seed == 0 ? 1u : uint32_t(seed);
   auto lcg = [](uint32_t x) { return 69069u * x; };
-  g->s1 = lcg(s);
-  if (g->s1 < 2) g->s1 += 2;
-  g->s2 = lcg(g->s1);
-  if (g->s2 < 8) g->s2 += 8;
-  g->s3 = lcg(g->s2);
-  if (g->s3 < 16) g->s3 += 16;
+  g->s1 = Lifted(lcg(s), kMinS1);
+  g->s2 = Lifted(lcg(g->s1), kMinS2);
+  g->s3 = Lifted(lcg(g->s2), kMinS3);
   Stream st(*g);
   for (int i = 0; i < 6; ++i) st.Next();
   st.Store(g);
@@ -211,7 +220,7 @@ ErrorCode ShuffleComplex(int32_t count, int32_t seed, Complex* data, GeneratorSt
 // Mean below 12: count uniforms into a product until it falls to e^-mean. Above:
 // rejection from a Lorentzian envelope around the mean.
 ErrorCode PoissonNoise(int32_t count, double mean, int32_t seed, GeneratorState* state, double* out) {
-  if (!std::isfinite(mean)) return ErrInvalidOption;
+  if (!std::isfinite(mean) || mean > kMaxPoissonMean) return ErrInvalidOption;
   CallStream st(seed, state);
   if (mean < 12.0) {
     double g = std::exp(-mean);
@@ -241,12 +250,37 @@ ErrorCode PoissonNoise(int32_t count, double mean, int32_t seed, GeneratorState*
   return 0;
 }
 
+namespace {
+
+// The values of the rejection method that depend only on n or only on p', kept by
+// the host between calls. Each part is recomputed when its key changed, and also
+// when a value does not match it: the record is the host's, and a stale or
+// damaged value would bias the draws or stall the rejection loop for good.
+void RefreshBinomialCache(int32_t trials, double q, BinomialCache* cache) {
+  const double n = trials, logGammaN1 = LogGamma(n + 1.0);
+  if (trials != cache->nOld || cache->nAsDouble != n || cache->logGammaN1 != logGammaN1) {
+    cache->nAsDouble = n;
+    cache->logGammaN1 = logGammaN1;
+    cache->nOld = trials;
+  }
+  const double pc = 1.0 - q, logP = std::log(q), logPc = std::log(pc);
+  if (q != cache->pOld || cache->pc != pc || cache->logP != logP || cache->logPc != logPc) {
+    cache->pc = pc;
+    cache->logP = logP;
+    cache->logPc = logPc;
+    cache->pOld = q;
+  }
+}
+
+}  // namespace
+
 ErrorCode BinomialNoise(int32_t count, int32_t trials, double p, int32_t seed, GeneratorState* state,
                         BinomialCache* cache, int32_t* out) {
   if (std::isnan(p)) return ErrInvalidOption;
   CallStream st(seed, state);
   bool mirrored = !(p <= 0.5);
   double q = mirrored ? 1.0 - p : p, n = trials, mean = n * q;
+  if (trials >= 25 && !(mean < 1.0)) RefreshBinomialCache(trials, q, cache);
   for (int32_t i = 0; i < count; ++i) {
     double drawn;
     if (trials < 25) {
@@ -262,17 +296,6 @@ ErrorCode BinomialNoise(int32_t count, int32_t trials, double p, int32_t seed, G
       }
       drawn = j > trials ? trials : j;
     } else {
-      if (trials != cache->nOld) {
-        cache->nAsDouble = n;
-        cache->logGammaN1 = LogGamma(n + 1.0);
-        cache->nOld = trials;
-      }
-      if (q != cache->pOld) {
-        cache->pc = 1.0 - q;
-        cache->logP = std::log(q);
-        cache->logPc = std::log(cache->pc);
-        cache->pOld = q;
-      }
       double sq = std::sqrt(2.0 * mean * cache->pc), e;
       for (;;) {
         double y = std::tan(kPi * st.Uniform());

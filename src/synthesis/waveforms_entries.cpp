@@ -54,7 +54,7 @@ ANAKIT_EXPORT int32_t SawtoothWaveH(ArrayHandle out, const int32_t* count, const
 ANAKIT_EXPORT int32_t ArbitraryWaveH(ArrayHandle out, const int32_t* count, const double* amplitude,
                                      const double* frequency, double* phase, ArrayHandle table,
                                      const int32_t* interpolation, int32_t* status) {
-  return host::WithStatusPointer(status, [&](host::Call& call) {
+  return host::WithStatusPointer(status, kGeneratorPolicy, [&](host::Call& call) {
     auto o = call.Output<double>(out);
     int32_t n = call.Read(count);
     if (n <= 0) return ErrCountNotPositive;
@@ -77,7 +77,7 @@ ANAKIT_EXPORT int32_t SinePatternH(ArrayHandle out, const int32_t* count, const 
 
 ANAKIT_EXPORT int32_t SquarePatternH(ArrayHandle out, const int32_t* count, const double* amplitude,
                                      const double* duty, const double* cycles, int32_t* status) {
-  return host::WithStatusPointer(status, [&](host::Call& call) {
+  return host::WithStatusPointer(status, kGeneratorPolicy, [&](host::Call& call) {
     auto o = call.Output<double>(out);
     int32_t n = call.Read(count);
     if (n <= 0) return ErrCountNotPositive;
@@ -119,7 +119,7 @@ ANAKIT_EXPORT int32_t PulsePatternH(ArrayHandle out, const int32_t* count, const
 
 ANAKIT_EXPORT int32_t RampPatternH(ArrayHandle out, const int32_t* count, const double* start, const double* end,
                                    int32_t* status) {
-  return host::WithStatusPointer(status, [&](host::Call& call) {
+  return host::WithStatusPointer(status, kGeneratorPolicy, [&](host::Call& call) {
     auto o = call.Output<double>(out);
     int32_t n = call.Read(count);
     if (n < 2) return ErrCountTooSmall;

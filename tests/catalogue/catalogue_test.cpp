@@ -31,6 +31,7 @@ bool Agrees(const Param& p, const ParamType& t) {
       if (p.type == Element::I32) return t.type == (written ? CType::I32Ptr : CType::ConstI32Ptr);
       if (p.type == Element::C128) return t.type == (written ? CType::C128Ptr : CType::ConstC128Ptr);
       return false;
+    case Kind::Buffer: return t.type == (written ? CType::F64Ptr : CType::ConstF64Ptr);
     case Kind::Cell: return t.type == CType::Cell;
     case Kind::StateHandle: return t.type == CType::HandlePtr;
     case Kind::Record: return t.type == (written ? CType::RecordPtr : CType::ConstRecordPtr);
@@ -48,8 +49,10 @@ TEST(Catalogue, CoversTheExportedEntriesBothWays) {
   ASSERT_FALSE(exported.empty());
   std::set<std::string> rows;
   for (const auto& e : Entries()) EXPECT_TRUE(rows.insert(e.name).second) << "two rows for " << e.name;
-  for (const auto& name : exported)
-    if (!kLibraryFunctions.count(name)) EXPECT_TRUE(rows.count(name)) << "exported entry without a row: " << name;
+  for (const auto& name : exported) {
+    if (kLibraryFunctions.count(name)) continue;
+    EXPECT_TRUE(rows.count(name)) << "exported entry without a row: " << name;
+  }
   for (const auto& name : rows) EXPECT_TRUE(exported.count(name)) << "row for an entry not exported: " << name;
 }
 
@@ -63,8 +66,11 @@ TEST(Catalogue, RowsAgreeWithTheSignatures) {
     for (size_t k = 0; k < e.params.size(); ++k)
       EXPECT_TRUE(Agrees(e.params[k], b.params[k])) << e.name << " parameter " << e.params[k].name;
     // Returned and status-pointer entries return int32; value entries return nothing.
-    if (e.style == Style::Value) EXPECT_FALSE(b.returnsValue) << e.name;
-    if (e.style == Style::Returned || e.style == Style::StatusPointer) EXPECT_TRUE(b.returnsValue) << e.name;
+    if (e.style == Style::Value) {
+      EXPECT_FALSE(b.returnsValue) << e.name;
+    } else if (e.style == Style::Returned || e.style == Style::StatusPointer) {
+      EXPECT_TRUE(b.returnsValue) << e.name;
+    }
   }
 }
 

@@ -529,6 +529,14 @@ TEST(ResamplerHost, StreamEntryResetsCarriesAndKeepsStateOnFailure) {
   split.state.frac = saved.frac;
   EXPECT_EQ(std::memcmp(&split.state, &saved, sizeof saved), 0);
   EXPECT_EQ(split.history.values(), savedHistory);
+
+  // The host refuses to give the history back (the output is the first resize, the
+  // history the second): the record was written before and is now put back.
+  AnakitHostFailResizeAt(2);
+  EXPECT_EQ(split.Run(std::vector<double>(x.begin(), x.begin() + 40), 0, none), ErrOutOfMemory);
+  AnakitHostFailResizeAt(0);
+  EXPECT_EQ(std::memcmp(&split.state, &saved, sizeof saved), 0);
+  EXPECT_EQ(split.history.values(), savedHistory);
 }
 
 TEST(ResamplerHost, ComplexStreamMatchesTheCoreAndStretchWidensTaps) {

@@ -91,10 +91,13 @@ ArraySpec PickArray(const Param& p, int index, const Entry& e, int32_t base, Cho
   a.form = ArraySpec::Block;
   a.fill = PickFill(c);
   a.seed = c.Next();
+  // Entries whose row notes them as slow by design get shorter arrays.
+  const bool slow = e.note.rfind("slow", 0) == 0;
   for (int d = 0; d < p.rank; ++d) {
     int32_t v;
     if (p.rank == 1)
       v = c.Chance(55) ? base : kLengths[c.Below(std::size(kLengths))];
+    if (p.rank == 1 && slow) v = std::min(v, 512);
     else if (p.rank == 2)
       v = c.Chance(50) ? std::min(base, 64) : kSides[c.Below(std::size(kSides))];
     else
@@ -218,6 +221,12 @@ CallSpec Generate(const Entry& e, Choices& c) {
           a.integer = c.Chance(30) ? int64_t(c.Below(uint32_t(std::max(base, 1)) + 1)) : PickInt(c);
         }
         break;
+      case Kind::Buffer:
+        a.null = c.Chance(3);
+        a.array.form = ArraySpec::Block;
+        a.array.fill = PickFill(c);
+        a.array.seed = c.Next();
+        break;
       case Kind::Cell:
       case Kind::StateHandle: {
         const uint32_t r = c.Below(10);
@@ -234,9 +243,10 @@ CallSpec Generate(const Entry& e, Choices& c) {
         Param inner;
         inner.kind = Kind::Array;
         inner.role = p.role == Role::In ? Role::In : Role::Out;
-        inner.type = p.kind == Kind::PackedMatrix && c.Chance(30) ? Element::C128 : Element::F64;
+        inner.type = p.kind == Kind::PackedMatrix ? p.type : Element::F64;
         inner.rank = 1;
         Entry none;
+        none.note = e.note;
         a.array = PickArray(inner, 0, none, base, c);
         a.array2 = PickArray(inner, 0, none, base, c);
         a.integer = c.Chance(80) ? int64_t(c.Below(7)) - 1 : PickInt(c);
@@ -249,6 +259,7 @@ CallSpec Generate(const Entry& e, Choices& c) {
   }
   if (c.Chance(12)) s.failResizeAt = int(1 + c.Below(4));
   s.moveOnResize = c.Chance(30);
+  if (c.Chance(15)) s.blockOffset = int(1 + c.Below(7));
   return s;
 }
 
@@ -271,6 +282,9 @@ std::string Format(const Entry& e, const CallSpec& s) {
         else if (p.type == Element::C128) out += FormatDouble(a.re) + "," + FormatDouble(a.im);
         else out += std::to_string(a.integer);
         break;
+      case Kind::Buffer:
+        out += std::string("buf:") + kFillNames[int(a.array.fill)] + "#" + std::to_string(a.array.seed);
+        break;
       case Kind::Cell:
       case Kind::StateHandle:
         out += a.cell == ArgSpec::NullCell ? "cell:null" : a.cell == ArgSpec::KeptCell ? "cell:kept" : "cell:new";
@@ -289,6 +303,7 @@ std::string Format(const Entry& e, const CallSpec& s) {
   }
   if (s.failResizeAt) out += " @fail=" + std::to_string(s.failResizeAt);
   if (s.moveOnResize) out += " @move";
+  if (s.blockOffset) out += " @offset=" + std::to_string(s.blockOffset);
   return out;
 }
 
@@ -341,6 +356,14 @@ bool Parse(const std::string& line, CallSpec& s, std::string& error) {
         } else
           a.integer = std::strtoll(tok.c_str(), nullptr, 10);
         break;
+      case Kind::Buffer: {
+        const size_t hash = tok.find('#');
+        a.array.form = ArraySpec::Block;
+        for (int f = 0; f < int(std::size(kFillNames)); ++f)
+          if (tok.substr(4, hash == std::string::npos ? 0 : hash - 4) == kFillNames[f]) a.array.fill = Fill(f);
+        if (hash != std::string::npos) a.array.seed = uint32_t(std::strtoul(tok.c_str() + hash + 1, nullptr, 10));
+        break;
+      }
       case Kind::Cell:
       case Kind::StateHandle:
         a.cell = tok == "cell:null" ? ArgSpec::NullCell : tok == "cell:kept" ? ArgSpec::KeptCell : ArgSpec::NewCell;
@@ -378,6 +401,7 @@ bool Parse(const std::string& line, CallSpec& s, std::string& error) {
   for (; k < tokens.size(); ++k) {
     if (tokens[k].rfind("@fail=", 0) == 0) s.failResizeAt = std::atoi(tokens[k].c_str() + 6);
     else if (tokens[k] == "@move") s.moveOnResize = true;
+    else if (tokens[k].rfind("@offset=", 0) == 0) s.blockOffset = std::atoi(tokens[k].c_str() + 8);
     else {
       error = "unexpected '" + tokens[k] + "'";
       return false;

@@ -58,6 +58,7 @@ struct CallSpec {
   std::vector<ArgSpec> args;
   int failResizeAt = 0;  // 0 = none
   bool moveOnResize = false;
+  int blockOffset = 0;  // host blocks start this many bytes past their allocation
 };
 
 CallSpec Generate(const anakit::catalogue::Entry& e, Choices& c);

@@ -1,8 +1,10 @@
 // Calls host entries with generated adversarial arguments and prints what the
 // harness finds.
 //   fuzz_entries [--family F] [--entry NAME] [--calls N] [--seed S] [--timeout SECONDS]
-//                [--skip NAME,NAME...] [--replay FILE] [--quiet]
+//                [--skip NAME,NAME...] [--replay FILE] [--slow SECONDS] [--quiet]
+// --slow prints every call that takes longer than the given time.
 // Exit status 1 when anything was found.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
   unsigned long long seed = 1;
   fuzz::Options options;
   bool quiet = false;
+  double slow = 0;
   for (int i = 1; i < argc; ++i) {
     auto value = [&]() -> const char* {
       if (i + 1 >= argc) {
@@ -46,6 +49,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--timeout")) options.timeoutSeconds = std::atof(value());
     else if (!std::strcmp(argv[i], "--replay")) replay = value();
     else if (!std::strcmp(argv[i], "--quiet")) quiet = true;
+    else if (!std::strcmp(argv[i], "--slow")) slow = std::atof(value());
     else if (!std::strcmp(argv[i], "--skip")) skip = "," + std::string(value()) + ",";
     else {
       std::fprintf(stderr, "unknown option %s\n", argv[i]);
@@ -81,7 +85,13 @@ int main(int argc, char** argv) {
       if (skip.find("," + e.name + ",") != std::string::npos) continue;
       const size_t before = runner.findings.size();
       const int64_t failuresBefore = runner.failures;
-      for (long long k = 0; k < calls; ++k) runner.Run(e, fuzz::GenerateCall(e, seed, k));
+      for (long long k = 0; k < calls; ++k) {
+        const fuzz::CallSpec s = fuzz::GenerateCall(e, seed, k);
+        const auto start = std::chrono::steady_clock::now();
+        runner.Run(e, s);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (slow > 0 && took > slow) std::printf("SLOW %.3f s: %s\n", took, fuzz::Format(e, s).c_str());
+      }
       runner.EndEntry(e);
       if (!quiet)
         std::printf("%-36s %lld calls, %lld failed, %zu findings\n", e.name.c_str(), calls,

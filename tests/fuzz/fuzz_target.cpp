@@ -2,7 +2,9 @@
 // the rest drive the argument choices. Findings abort, so the fuzzer keeps the input.
 //   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
 //         -DANAKIT_SANITIZE=ON -DANAKIT_LIBFUZZER=ON -DCMAKE_BUILD_TYPE=Debug
-//   ninja -C build-fuzz fuzz_libfuzzer && build-fuzz/bin/fuzz_libfuzzer -max_total_time=600
+//   ninja -C build-fuzz fuzz_libfuzzer
+//   ASAN_OPTIONS=verify_asan_link_order=0:allocator_may_return_null=1:max_allocation_size_mb=2048 \
+//     build-fuzz/bin/fuzz_libfuzzer -max_total_time=600 -rss_limit_mb=4096 CORPUS_DIR
 #include <cstdio>
 #include <cstdlib>
 

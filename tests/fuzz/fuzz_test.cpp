@@ -48,6 +48,7 @@ TEST(Corpus, RegressionCallsStayFixed) {
   fuzz::Runner runner;
   int replayed = 0;
   for (const auto& file : std::filesystem::directory_iterator(ANAKIT_FUZZ_CORPUS_DIR)) {
+    if (file.path().extension() != ".txt") continue;
     std::ifstream in(file.path());
     std::string line;
     while (std::getline(in, line)) {

@@ -40,11 +40,13 @@ void PrintCurrentCall() {
   if (write(2, "\n", 1) < 0) return;
 }
 
+#ifndef FUZZ_HAVE_SANITIZER_INTERFACE
 void OnFatalSignal(int sig) {
   PrintCurrentCall();
   signal(sig, SIG_DFL);
   raise(sig);
 }
+#endif
 
 int64_t Now() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -67,9 +69,11 @@ void StartWatchdog() {
       }
     }).detach();
 #ifdef FUZZ_HAVE_SANITIZER_INTERFACE
+    // The sanitizers report faults themselves and then print the call.
     __sanitizer_set_death_callback(PrintCurrentCall);
-#endif
+#else
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(sig, OnFatalSignal);
+#endif
     return true;
   }();
   (void)started;
@@ -310,6 +314,7 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
   std::vector<bool> aliased(n, false);
   bool usesKept = false;
 
+  AnakitHostSetBlockOffset(s.blockOffset);
   for (size_t i = 0; i < n; ++i) {
     const Param& p = e.params[i];
     const ArgSpec& a = s.args[i];
@@ -338,6 +343,7 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
         else slot.i32 = outOnly ? int32_t(kSentinel) : int32_t(a.integer);
         break;
       }
+      case Kind::Buffer: break;  // sized below, once every scalar is known
       case Kind::Cell:
         if (a.cell == ArgSpec::NewCell) {
           slot.cell = AnakitHostNewInstanceCell();
@@ -358,6 +364,19 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
         break;
       case Kind::Record:
         if (a.randomRecord) FillElements(slot.record, -int32_t(b->params[i].recordBytes), 1, Fill::Bits, a.seed);
+        // Host arrays inside a record are real (empty) arrays of the host, never garbage.
+        for (const HandleField& f : b->params[i].handles) {
+          ArraySpec inner;
+          if (f.input) {
+            inner.form = ArraySpec::Block;
+            inner.dims[0] = int32_t(a.seed % 600);
+            inner.fill = a.seed % 3 == 0 ? Fill::Mix : Fill::Rand;
+            inner.seed = a.seed;
+          }
+          ArrayHandle h = MakeArray(inner, 10);
+          owned.push_back(h);
+          std::memcpy(slot.record + f.offset, &h, sizeof h);
+        }
         break;
       case Kind::IfirRecord:
         slot.ifir.type = int32_t(a.integer);
@@ -375,6 +394,23 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
       case Kind::Pointer: break;
     }
   }
+  // Plain buffers hold exactly as many doubles as their length parameter says.
+  SizeContext ctx{&e, &dims, &slots, &s};
+  std::vector<std::vector<double>> buffers;
+  for (size_t i = 0; i < n; ++i) {
+    const Param& p = e.params[i];
+    if (p.kind != Kind::Buffer || slots[i].null) continue;
+    int64_t length = 0;
+    Expression x(p.dims[0], ctx);
+    if (!x.Evaluate(length) || length < 0) length = 0;
+    if (length > (int64_t(1) << 22)) {
+      slots[i].null = true;  // a host cannot hand over more than it has
+      continue;
+    }
+    buffers.emplace_back(size_t(length) + 1);
+    FillElements(buffers.back().data(), 10, length, s.args[i].array.fill, s.args[i].array.seed);
+    slots[i].buffer = buffers.back().data();
+  }
   for (size_t i = 0; i < n; ++i) {
     const Param& p = e.params[i];
     if (p.kind == Kind::Array && !aliased[i] && (p.role == Role::In || p.onFailure == "keep"))
@@ -384,7 +420,6 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
   AnakitHostSetAllocationCap(options_.allocationCap);
   AnakitHostSetMoveOnResize(s.moveOnResize ? 1 : 0);
   AnakitHostFailResizeAt(s.failResizeAt);
-  const int64_t resizesBefore = AnakitHostResizeCount();
   int32_t result;
   std::vector<ArrayUse> uses;
   {
@@ -394,10 +429,10 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
     g_deadline.store(0, std::memory_order_release);
     uses = TraceScope::Uses();
   }
-  const bool resizeFailed = s.failResizeAt > 0 && AnakitHostResizeCount() - resizesBefore >= s.failResizeAt;
   AnakitHostFailResizeAt(0);
   AnakitHostSetMoveOnResize(0);
   AnakitHostSetAllocationCap(0);
+  AnakitHostSetBlockOffset(0);
 
   // ---- the code ----
   int32_t code = 0;
@@ -416,15 +451,17 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
       Report(e, "result", "function result " + std::to_string(result) + " where the row says 0", line);
     if (e.result == "status" && haveCode && result != code)
       Report(e, "result", "function result differs from the status", line);
-    if (e.result == "resize" && result != 0 && !resizeFailed && !(haveCode && code == ErrOutOfMemory))
-      Report(e, "result", "function result " + std::to_string(result) + " without a failed resize", line);
+    // The host's resize error: the reference host's 1, or the library's own code for a
+    // size no host could be asked for (a null handle, more than int32 elements).
+    if (e.result == "resize" && result != 0 &&
+        ((haveCode && code == 0) || (result != 1 && result != ErrOutOfMemory)))
+      Report(e, "result", "function result " + std::to_string(result) + " is no resize error", line);
   }
   const bool failed = haveCode && (e.warnings ? code < 0 : code != 0);
   if (failed) ++failures;
   const std::string codeText = " (code " + std::to_string(code) + " " + ErrorName(code) + ")";
 
   // ---- outputs ----
-  SizeContext ctx{&e, &dims, &slots, &s};
   for (size_t i = 0; haveCode && i < n; ++i) {
     const Param& p = e.params[i];
     const ArgSlot& slot = slots[i];
@@ -456,7 +493,7 @@ int32_t Runner::Run(const Entry& e, const CallSpec& s) {
       }
     }
     if (p.kind == Kind::ScalarPointer && written && p.role != Role::Status && !slot.null && failed) {
-      const double initial = p.role == Role::Out ? kSentinel : (p.type == Element::F64 ? s.args[i].re : double(s.args[i].integer));
+      const double initial = p.role == Role::Out ? kSentinel : (p.type == Element::I32 ? double(s.args[i].integer) : s.args[i].re);
       double v = p.type == Element::F64 ? slot.f64 : p.type == Element::C128 ? slot.c128.re : double(slot.i32);
       if (p.type == Element::I32 && p.role == Role::Out) {
         const double iv = double(int32_t(kSentinel));

@@ -28,7 +28,7 @@ struct Finding {
 
 struct Options {
   double timeoutSeconds = 20;
-  int64_t allocationCap = int64_t(1) << 28;  // bytes per host block
+  int64_t allocationCap = int64_t(1) << 24;  // bytes per host block
 };
 
 class Runner {

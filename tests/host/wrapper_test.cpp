@@ -45,6 +45,18 @@ int32_t DoublingEntry(ArrayHandle x, ArrayHandle out) {
   });
 }
 
+// Two outputs sized before the core: out1 gets 8 values, out2 two.
+int32_t TwoSizedOutputsEntry(ArrayHandle out1, ArrayHandle out2) {
+  return host::Returned([&](host::Call& call) {
+    auto o1 = call.Output<double>(out1, 8);
+    auto o2 = call.Output<double>(out2, 2);
+    for (int i = 0; i < 8; ++i) o1.data()[i] = 10 + i;
+    o2.data()[0] = 1;
+    o2.data()[1] = 2;
+    return ErrorCode(0);
+  });
+}
+
 class Wrapper : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -197,4 +209,15 @@ TEST_F(Wrapper, OutputsThatKeepOrCopyBackOnFailure) {
   });
   EXPECT_EQ(kept.dim(0), 5);
   EXPECT_EQ(copied.values(), (std::vector<double>{0, 0, 42}));
+}
+
+// The host passes one array as both outputs: the later output's size and values
+// win, and the first copy must not run past the block the second one shrank.
+TEST_F(Wrapper, OneArrayPassedAsTwoOutputsIsSizedForEachCopy) {
+  for (int move : {0, 1}) {
+    AnakitHostSetMoveOnResize(move);
+    HostArray<double> out;
+    EXPECT_EQ(TwoSizedOutputsEntry(out, out), 0);
+    EXPECT_EQ(out.values(), (std::vector<double>{1, 2}));
+  }
 }

@@ -225,6 +225,19 @@ TEST(DecompositionEntries, QrShapesAndPermutationMatrix) {
   EXPECT_EQ(q.count(), 0);
 }
 
+TEST(DecompositionEntries, OneHandleForQAndRHoldsR) {
+  // Q (4 x 4) is written first, then R (4 x 2) into the same, smaller block.
+  const RVec a = {1, 9, 2, 4, 3, 1, 0, 2};
+  HostArray<double> m(4, 2, a), q, r, qr;
+  int32_t status = 1, method = 0;
+  QrDecompositionByMethodH(m, &method, q, r, &status);
+  ASSERT_EQ(status, 0);
+  QrDecompositionByMethodH(m, &method, qr, qr, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Dims(qr), (D{4, 2}));
+  EXPECT_EQ(qr.values(), r.values());
+}
+
 TEST(DecompositionEntries, SingularValueDecompositions) {
   const RVec a = {1, 2, 3, 4, 5, 6};  // 3 x 2
   HostArray<double> m(3, 2, a), u, s, v;
@@ -294,7 +307,8 @@ TEST(DeterminantEntries, ScalarsAndTheirFailureValues) {
   DeterminantH(m, &general, &det, &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(det, -1);
-  DeterminantH(m, &spd, &det, &status);
+  // These entries return their code too.
+  EXPECT_EQ(DeterminantH(m, &spd, &det, &status), ErrNotPositiveDefinite);
   EXPECT_EQ(status, ErrNotPositiveDefinite);
   EXPECT_TRUE(std::isnan(det));
   DeterminantH(rect, &general, &det, &status);
@@ -329,11 +343,11 @@ TEST(DeterminantEntries, ScalarsAndTheirFailureValues) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(rank, 2);
   HostArray<double> empty(0, 0, {});
-  MatrixRankH(empty, &tol, &rank, &status);
+  EXPECT_EQ(MatrixRankH(empty, &tol, &rank, &status), ErrCountNotPositive);
   EXPECT_EQ(status, ErrCountNotPositive);
   EXPECT_EQ(rank, -1);
   HostArray<double> spdm(2, 2, {2, 1, 1, 2});
-  IsPositiveDefiniteH(spdm, &definite, &status);
+  EXPECT_EQ(IsPositiveDefiniteH(spdm, &definite, &status), 0);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(definite, 1);
   IsPositiveDefiniteH(rect, &definite, &status);

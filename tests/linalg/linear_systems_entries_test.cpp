@@ -78,6 +78,23 @@ TEST(LuEntries, SingularFactorIsPassedOnWithTheResults) {
   EXPECT_EQ(pivots.count(), 0);
 }
 
+TEST(LuEntries, ResizeFailureAfterTheFactorizationLeavesNoSign) {
+  // [[0, 1], [1, 0]] has an odd permutation. Resize 1 (the pivots) fails before the
+  // factorization, resize 2 (A at repack) after it has set the sign.
+  for (int k = 1; k <= 2; ++k) {
+    HostArray<double> a(2, 2, {0, 1, 1, 0});
+    HostArray<int32_t> pivots;
+    int32_t sign = 7, status = 0;
+    AnakitHostFailResizeAt(k);
+    LuDecompositionH(a, pivots, &sign, &status);
+    AnakitHostFailResizeAt(0);
+    EXPECT_EQ(status, ErrOutOfMemory) << k;
+    EXPECT_EQ(sign, 0) << k;
+    EXPECT_EQ(a.count(), 0) << k;
+    EXPECT_EQ(pivots.count(), 0) << k;
+  }
+}
+
 TEST(InverseEntries, InPlaceRealAndComplex) {
   HostArray<double> a(2, 2, {4, 7, 2, 6});
   int32_t status = 1;

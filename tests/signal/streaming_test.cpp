@@ -471,3 +471,63 @@ TEST(LevelCrossingsHost, SizesOutputsAndChecksRowInputs) {
   EXPECT_EQ(idx.count(), 0);
   EXPECT_EQ(last.count(), 0);
 }
+
+namespace {
+
+// One handle passed for two outputs: the later output decides the block, and no
+// copy runs past it (indices of rows*m elements used to be copied into a block
+// the counts had shrunk to rows).
+TEST(LevelCrossingsHost, OneHandleForTwoOutputs) {
+  auto data = HostArray<double>::Matrix(2, 3, {0, 2, 0, 0, 0, 0});
+  HostArray<double> levels(std::vector<double>{1, 1}), prev(std::vector<double>{0, 0}),
+      hyst(std::vector<double>{0.5, 0.5}), last;
+  HostArray<int32_t> dirs(std::vector<int32_t>{1, 1});
+  HostArray<int32_t> shared, flags;
+  int32_t status = -1;
+  AnakitHostSetMoveOnResize(1);
+  EXPECT_EQ(LevelCrossingsH(data, levels, prev, hyst, dirs, 4, shared, shared, flags, last, &status), 0);
+  AnakitHostSetMoveOnResize(0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(shared.values(), (std::vector<int32_t>{1, 0}));  // the counts
+  EXPECT_EQ(flags.values(), (std::vector<int32_t>{1, 0}));
+}
+
+// The state the host carries changes only when the whole call succeeds, a failed
+// copy-back of the data included; state arrays are emptied on every failure.
+TEST(StreamingHost, CarriedStateSurvivesFailures) {
+  HostArray<double> x(std::vector<double>{1, 2, 3, 4, 5});
+  HostArray<double> sums(std::vector<double>{7}), history = HostArray<double>::Matrix(1, 3, {1, 2, 3});
+  EXPECT_EQ(CascadedMovingSumH(x, 1, 3, sums, history, nullptr, 0), ErrInvalidOption);
+  EXPECT_EQ(x.count(), 0);
+  EXPECT_EQ(sums.count(), 0);
+  EXPECT_EQ(history.dim(0), 0);
+  EXPECT_EQ(history.dim(1), 0);
+
+  HostArray<double> y(std::vector<double>{1, 2, 3, 4, 5});
+  HostArray<double> s2(std::vector<double>{6}), h2 = HostArray<double>::Matrix(1, 3, {1, 2, 3});
+  int32_t position = 1;
+  AnakitHostFailResizeAt(1);  // the copy-back of the data
+  EXPECT_EQ(CascadedMovingSumH(y, 1, 3, s2, h2, &position, 0), ErrOutOfMemory);
+  AnakitHostFailResizeAt(0);
+  EXPECT_EQ(position, 1);
+
+  HostArray<double> z(std::vector<double>{1, 2, 3, 4, 5});
+  double partial = 2.5;
+  int32_t carried = 1, made = -1;
+  AnakitHostFailResizeAt(1);
+  EXPECT_EQ(BlockSumH(z, 4, &partial, &carried, 0, &made), ErrOutOfMemory);
+  AnakitHostFailResizeAt(0);
+  EXPECT_EQ(partial, 2.5);
+  EXPECT_EQ(carried, 1);
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(z.count(), 0);
+
+  HostArray<Complex> w(std::vector<Complex>{{1, 0}, {0, 1}});
+  double phase = 0.25;
+  AnakitHostFailResizeAt(1);
+  EXPECT_EQ(FrequencyShiftH(w, 1.0, 8.0, &phase), ErrOutOfMemory);
+  AnakitHostFailResizeAt(0);
+  EXPECT_EQ(phase, 0.25);
+}
+
+}  // namespace

@@ -2,7 +2,9 @@
 // entries (x first).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "anakit/anakit.h"
 #include "anakit/hypergeometric.hpp"
@@ -72,3 +74,32 @@ TEST(HypergeometricHostEntries, XComesFirst) {
   TricomiUH(2.0, 0.5, 1.5, &r);
   EXPECT_EQ(r, TricomiU(0.5, 1.5, 2.0));
 }
+
+namespace {
+
+// U(a, b, x) near x = 0 is Gamma(1-b)/Gamma(a-b+1) + Gamma(b-1)/Gamma(a) x^(1-b)
+// up to relative terms of order x (DLMF 13.2.16 and 13.2.17 summed): at the
+// tiniest x the bounds of the quadrature overflowed, and values the Kummer series
+// had to full precision were replaced by a coarse quadrature.
+TEST(TricomiU, TinyArgumentsMatchTheLeadingTerms) {
+  struct Case {
+    double a, b;
+  };
+  double worst = 0;
+  for (double x : {5e-324, 1e-310, 1e-300, 1e-20}) {
+    for (Case c : {Case{0.5, -4.5}, Case{2.5, 0.25}, Case{7.5, 0.9}, Case{20.5, -1.5}, Case{1.5, 1.5},
+                   Case{2.5, 1.5}, Case{0.5, 1.25}}) {
+      const double lead = std::tgamma(1 - c.b) / std::tgamma(c.a - c.b + 1);
+      const double pole = std::tgamma(c.b - 1) / std::tgamma(c.a) * std::pow(x, 1 - c.b);
+      const double want = lead + pole;
+      if (!std::isfinite(want)) continue;
+      const double got = TricomiU(c.a, c.b, x);
+      const double rel = std::fabs(got - want) / std::fabs(want);
+      worst = std::max(worst, rel);
+      EXPECT_LT(rel, 1e-13) << c.a << " " << c.b << " " << x << ": " << got << " vs " << want;
+    }
+  }
+  std::printf("TricomiU at tiny x: worst relative error %.2e (tolerance 1e-13)\n", worst);
+}
+
+}  // namespace

@@ -408,3 +408,50 @@ TEST(NoiseEntries, OutputsStateAndChecks) {
   HostArray<int32_t> empty;
   EXPECT_EQ(ShuffleIntegersH(empty, idx, 5, &g), ErrCountNotPositive);
 }
+
+namespace {
+
+// Host records the library must survive: collapsed generator words, a damaged
+// binomial cache, a Poisson mean past the rejection method's range.
+TEST(NoiseRobustness, CollapsedGeneratorWordsStillGiveARandomStream) {
+  std::vector<double> out(64);
+  for (GeneratorState g : {GeneratorState{0, 0, 0}, GeneratorState{1, 7, 15}}) {
+    ASSERT_EQ(UniformWhiteNoise(64, 1.0, -1, &g, out.data()), 0);
+    EXPECT_GT(std::count_if(out.begin(), out.end(), [&](double v) { return v != out[0]; }), 60);
+    // The polar method needs points inside the unit disc: it used to loop for ever.
+    GaussianPairState pair{};
+    ASSERT_EQ(GaussianWhiteNoise(64, 1.0, -1, &g, &pair, out.data()), 0);
+    for (double v : out) EXPECT_TRUE(std::isfinite(v));
+    ASSERT_EQ(GammaNoise(64, 9, -1, &g, out.data()), 0);
+    ASSERT_EQ(PoissonNoise(64, 40.0, -1, &g, out.data()), 0);
+  }
+}
+
+TEST(NoiseRobustness, DamagedBinomialCacheDrawsAsAFreshOne) {
+  std::vector<int32_t> fresh(500), damaged(500);
+  GeneratorState g1{}, g2{};
+  BinomialCache clean{};
+  ASSERT_EQ(BinomialNoise(500, 400, 0.3, 5, &g1, &clean, fresh.data()), 0);
+  // The keys match, the values do not: a wrong log Gamma(n+1) biased the draws
+  // (and one low enough made every candidate fail the acceptance test for good).
+  BinomialCache cache = clean;
+  cache.logGammaN1 += 1.0;
+  cache.logP -= 0.5;
+  ASSERT_EQ(BinomialNoise(500, 400, 0.3, 5, &g2, &cache, damaged.data()), 0);
+  EXPECT_EQ(fresh, damaged);
+  EXPECT_EQ(cache.logGammaN1, clean.logGammaN1);
+  EXPECT_EQ(cache.logP, clean.logP);
+}
+
+TEST(NoiseRobustness, PoissonMeanBeyondTheRejectionRangeIsRefused) {
+  GeneratorState g{};
+  std::vector<double> out(8);
+  ASSERT_EQ(PoissonNoise(8, 1e300, 3, &g, out.data()), 0);
+  for (double v : out) EXPECT_TRUE(std::isfinite(v) && v > 0.9e300 && v < 1.1e300);
+  EXPECT_EQ(PoissonNoise(8, 1e305, 3, &g, out.data()), ErrInvalidOption);
+  HostArray<double> h(std::vector<double>{1, 2});
+  EXPECT_EQ(PoissonNoiseH(h, 8, 1e308, 3, &g), ErrInvalidOption);
+  EXPECT_EQ(h.count(), 0);
+}
+
+}  // namespace

@@ -268,7 +268,8 @@ TEST(WaveformEntries, FailedResizeKeepsThePhaseAndMovedBlocksWork) {
   int32_t count = 8, status = 0;
   double amplitude = 1.0, frequency = 0.1, phase = 20.0;
   AnakitHostFailResizeAt(1);
-  EXPECT_EQ(SawtoothWaveH(out, &count, &amplitude, &frequency, &phase, &status), 0);
+  // The host's own resize error comes back as the function result.
+  EXPECT_NE(SawtoothWaveH(out, &count, &amplitude, &frequency, &phase, &status), 0);
   AnakitHostFailResizeAt(0);
   EXPECT_EQ(status, ErrOutOfMemory);
   EXPECT_EQ(phase, 20.0);

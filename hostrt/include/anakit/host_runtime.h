@@ -63,6 +63,9 @@ ANAKIT_EXPORT void AnakitHostFailResizeAt(int32_t k);
 ANAKIT_EXPORT void AnakitHostSetMoveOnResize(int32_t enabled);
 /* Resizes (and new handles) asking for more than this many bytes fail; 0 = no cap. */
 ANAKIT_EXPORT void AnakitHostSetAllocationCap(int64_t bytes);
+/* New and resized blocks start this many bytes (0..63) past the allocation, so their
+ * sizes and elements are misaligned for any type; 0 restores malloc's alignment. */
+ANAKIT_EXPORT void AnakitHostSetBlockOffset(int32_t bytes);
 /* Number of HostResizeArray calls so far. */
 ANAKIT_EXPORT int64_t AnakitHostResizeCount(void);
 /* Live blocks and handles made through this runtime (leak checks). */

@@ -15,10 +15,7 @@ namespace {
 
 typedef double Vec2 __attribute__((vector_size(16)));
 typedef double Vec4 __attribute__((vector_size(32)));
-typedef long long Vec2Index __attribute__((vector_size(16)));
-typedef long long Vec4Index __attribute__((vector_size(32)));
 typedef double Vec8 __attribute__((vector_size(64)));
-typedef long long Vec8Index __attribute__((vector_size(64)));
 
 template <class V>
 struct Lanes;
@@ -55,8 +52,9 @@ struct Lanes<Vec2> {
     return v;
   }
   static void Store(double* p, Vec2 v) { __builtin_memcpy(p, &v, sizeof v); }
-  static Vec2 LoadReversed(const double* p) { return __builtin_shuffle(Load(p), Vec2Index{1, 0}); }
-  static void StoreReversed(double* p, Vec2 v) { Store(p, __builtin_shuffle(v, Vec2Index{1, 0})); }
+  static Vec2 LoadReversed(const double* p) { const auto v = Load(p);
+    return __builtin_shufflevector(v, v, 1, 0); }
+  static void StoreReversed(double* p, Vec2 v) { Store(p, __builtin_shufflevector(v, v, 1, 0)); }
   static Vec2 LoadStrided(const double* p, int64_t s) { return Vec2{p[0], p[s]}; }
   static void StoreStrided(double* p, int64_t s, Vec2 v) {
     p[0] = v[0];
@@ -66,16 +64,16 @@ struct Lanes<Vec2> {
   // Two complex values (re, im, re, im) to and from split lanes.
   static void LoadInterleaved(const double* p, Vec2& re, Vec2& im) {
     const Vec2 a = Load(p), b = Load(p + 2);
-    re = __builtin_shuffle(a, b, Vec2Index{0, 2});
-    im = __builtin_shuffle(a, b, Vec2Index{1, 3});
+    re = __builtin_shufflevector(a, b, 0, 2);
+    im = __builtin_shufflevector(a, b, 1, 3);
   }
   static void StoreInterleaved(double* p, Vec2 re, Vec2 im) {
-    Store(p, __builtin_shuffle(re, im, Vec2Index{0, 2}));
-    Store(p + 2, __builtin_shuffle(re, im, Vec2Index{1, 3}));
+    Store(p, __builtin_shufflevector(re, im, 0, 2));
+    Store(p + 2, __builtin_shufflevector(re, im, 1, 3));
   }
   static void Transpose(Vec2* r) {
-    Vec2 a = __builtin_shuffle(r[0], r[1], Vec2Index{0, 2});
-    Vec2 b = __builtin_shuffle(r[0], r[1], Vec2Index{1, 3});
+    Vec2 a = __builtin_shufflevector(r[0], r[1], 0, 2);
+    Vec2 b = __builtin_shufflevector(r[0], r[1], 1, 3);
     r[0] = a;
     r[1] = b;
   }
@@ -92,8 +90,9 @@ struct Lanes<Vec4> {
     return v;
   }
   static void Store(double* p, Vec4 v) { __builtin_memcpy(p, &v, sizeof v); }
-  static Vec4 LoadReversed(const double* p) { return __builtin_shuffle(Load(p), Vec4Index{3, 2, 1, 0}); }
-  static void StoreReversed(double* p, Vec4 v) { Store(p, __builtin_shuffle(v, Vec4Index{3, 2, 1, 0})); }
+  static Vec4 LoadReversed(const double* p) { const auto v = Load(p);
+    return __builtin_shufflevector(v, v, 3, 2, 1, 0); }
+  static void StoreReversed(double* p, Vec4 v) { Store(p, __builtin_shufflevector(v, v, 3, 2, 1, 0)); }
   static Vec4 LoadStrided(const double* p, int64_t s) { return Vec4{p[0], p[s], p[2 * s], p[3 * s]}; }
   static void StoreStrided(double* p, int64_t s, Vec4 v) {
     p[0] = v[0];
@@ -104,23 +103,23 @@ struct Lanes<Vec4> {
   static Vec4 LastLaneMask() { return Vec4{1.0, 1.0, 1.0, 0.0}; }
   static void LoadInterleaved(const double* p, Vec4& re, Vec4& im) {
     const Vec4 a = Load(p), b = Load(p + 4);
-    re = __builtin_shuffle(a, b, Vec4Index{0, 2, 4, 6});
-    im = __builtin_shuffle(a, b, Vec4Index{1, 3, 5, 7});
+    re = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+    im = __builtin_shufflevector(a, b, 1, 3, 5, 7);
   }
   static void StoreInterleaved(double* p, Vec4 re, Vec4 im) {
-    Store(p, __builtin_shuffle(re, im, Vec4Index{0, 4, 1, 5}));
-    Store(p + 4, __builtin_shuffle(re, im, Vec4Index{2, 6, 3, 7}));
+    Store(p, __builtin_shufflevector(re, im, 0, 4, 1, 5));
+    Store(p + 4, __builtin_shufflevector(re, im, 2, 6, 3, 7));
   }
   // 4x4 transpose of r[0..3] (lane j of r[i] becomes lane i of r[j]).
   static void Transpose(Vec4* r) {
-    Vec4 t0 = __builtin_shuffle(r[0], r[1], Vec4Index{0, 4, 2, 6});
-    Vec4 t1 = __builtin_shuffle(r[0], r[1], Vec4Index{1, 5, 3, 7});
-    Vec4 t2 = __builtin_shuffle(r[2], r[3], Vec4Index{0, 4, 2, 6});
-    Vec4 t3 = __builtin_shuffle(r[2], r[3], Vec4Index{1, 5, 3, 7});
-    r[0] = __builtin_shuffle(t0, t2, Vec4Index{0, 1, 4, 5});
-    r[1] = __builtin_shuffle(t1, t3, Vec4Index{0, 1, 4, 5});
-    r[2] = __builtin_shuffle(t0, t2, Vec4Index{2, 3, 6, 7});
-    r[3] = __builtin_shuffle(t1, t3, Vec4Index{2, 3, 6, 7});
+    Vec4 t0 = __builtin_shufflevector(r[0], r[1], 0, 4, 2, 6);
+    Vec4 t1 = __builtin_shufflevector(r[0], r[1], 1, 5, 3, 7);
+    Vec4 t2 = __builtin_shufflevector(r[2], r[3], 0, 4, 2, 6);
+    Vec4 t3 = __builtin_shufflevector(r[2], r[3], 1, 5, 3, 7);
+    r[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    r[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    r[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    r[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
   }
 };
 #endif
@@ -136,8 +135,9 @@ struct Lanes<Vec8> {
     return v;
   }
   static void Store(double* p, Vec8 v) { __builtin_memcpy(p, &v, sizeof v); }
-  static Vec8 LoadReversed(const double* p) { return __builtin_shuffle(Load(p), Vec8Index{7, 6, 5, 4, 3, 2, 1, 0}); }
-  static void StoreReversed(double* p, Vec8 v) { Store(p, __builtin_shuffle(v, Vec8Index{7, 6, 5, 4, 3, 2, 1, 0})); }
+  static Vec8 LoadReversed(const double* p) { const auto v = Load(p);
+    return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0); }
+  static void StoreReversed(double* p, Vec8 v) { Store(p, __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0)); }
   static Vec8 LoadStrided(const double* p, int64_t s) {
     return Vec8{p[0], p[s], p[2 * s], p[3 * s], p[4 * s], p[5 * s], p[6 * s], p[7 * s]};
   }
@@ -147,29 +147,29 @@ struct Lanes<Vec8> {
   static Vec8 LastLaneMask() { return Vec8{1, 1, 1, 1, 1, 1, 1, 0}; }
   static void LoadInterleaved(const double* p, Vec8& re, Vec8& im) {
     const Vec8 a = Load(p), b = Load(p + 8);
-    re = __builtin_shuffle(a, b, Vec8Index{0, 2, 4, 6, 8, 10, 12, 14});
-    im = __builtin_shuffle(a, b, Vec8Index{1, 3, 5, 7, 9, 11, 13, 15});
+    re = __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14);
+    im = __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
   }
   static void StoreInterleaved(double* p, Vec8 re, Vec8 im) {
-    Store(p, __builtin_shuffle(re, im, Vec8Index{0, 8, 1, 9, 2, 10, 3, 11}));
-    Store(p + 8, __builtin_shuffle(re, im, Vec8Index{4, 12, 5, 13, 6, 14, 7, 15}));
+    Store(p, __builtin_shufflevector(re, im, 0, 8, 1, 9, 2, 10, 3, 11));
+    Store(p + 8, __builtin_shufflevector(re, im, 4, 12, 5, 13, 6, 14, 7, 15));
   }
   // 8x8 transpose in three rounds of pairwise interleaving.
   static void Transpose(Vec8* r) {
     Vec8 a[8], b[8];
     for (int i = 0; i < 8; i += 2) {
-      a[i] = __builtin_shuffle(r[i], r[i + 1], Vec8Index{0, 8, 2, 10, 4, 12, 6, 14});
-      a[i + 1] = __builtin_shuffle(r[i], r[i + 1], Vec8Index{1, 9, 3, 11, 5, 13, 7, 15});
+      a[i] = __builtin_shufflevector(r[i], r[i + 1], 0, 8, 2, 10, 4, 12, 6, 14);
+      a[i + 1] = __builtin_shufflevector(r[i], r[i + 1], 1, 9, 3, 11, 5, 13, 7, 15);
     }
     for (int i = 0; i < 8; i += 4) {
       for (int j = 0; j < 2; ++j) {
-        b[i + j] = __builtin_shuffle(a[i + j], a[i + j + 2], Vec8Index{0, 1, 8, 9, 4, 5, 12, 13});
-        b[i + j + 2] = __builtin_shuffle(a[i + j], a[i + j + 2], Vec8Index{2, 3, 10, 11, 6, 7, 14, 15});
+        b[i + j] = __builtin_shufflevector(a[i + j], a[i + j + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+        b[i + j + 2] = __builtin_shufflevector(a[i + j], a[i + j + 2], 2, 3, 10, 11, 6, 7, 14, 15);
       }
     }
     for (int j = 0; j < 4; ++j) {
-      r[j] = __builtin_shuffle(b[j], b[j + 4], Vec8Index{0, 1, 2, 3, 8, 9, 10, 11});
-      r[j + 4] = __builtin_shuffle(b[j], b[j + 4], Vec8Index{4, 5, 6, 7, 12, 13, 14, 15});
+      r[j] = __builtin_shufflevector(b[j], b[j + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+      r[j + 4] = __builtin_shufflevector(b[j], b[j + 4], 4, 5, 6, 7, 12, 13, 14, 15);
     }
   }
 };

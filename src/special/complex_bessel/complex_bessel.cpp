@@ -35,12 +35,16 @@ ErrorCode Fail(Complex* out, ErrorCode code) {
   return code;
 }
 
+// The kernels' KODE: 1 plain, 2 scaled; any other flag becomes 0, which they refuse
+// as an input error (scaling + 1 would overflow for the largest flag).
+int32_t Kode(int32_t scaling) { return scaling == 0 ? 1 : scaling == 1 ? 2 : 0; }
+
 // A Bessel-type kernel call at order v: kernel(zr, zi, fnu, kode, n, cyr, cyi, nz, ierr),
 // with the extra arguments the kernel needs bound into call.
 template <class Call>
 int32_t CallKernel(Complex z, double v, int32_t scaling, Complex& w, Call call) {
   double zr = z.real(), zi = z.imag(), re = 0, im = 0;
-  int32_t kode = scaling + 1, nz = 0, ierr = 0;
+  int32_t kode = Kode(scaling), nz = 0, ierr = 0;
   call(&zr, &zi, &v, &kode, &re, &im, &nz, &ierr);
   w = Complex(re, im);
   return ierr;
@@ -103,7 +107,7 @@ ErrorCode Airy(const Complex* z, int32_t id, int32_t scaling, Complex* out, bool
   Complex zv;
   if (ErrorCode bad = Screen(z, 0.0, out, zv)) return bad;
   double zr = zv.real(), zi = zv.imag(), re = 0, im = 0;
-  int32_t kode = scaling + 1, nz = 0, ierr = 0;
+  int32_t kode = Kode(scaling), nz = 0, ierr = 0;
   if (bi) {
     KernelAiryBi(&zr, &zi, &id, &kode, &re, &im, &ierr);
   } else {

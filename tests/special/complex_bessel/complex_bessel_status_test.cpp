@@ -138,6 +138,9 @@ TEST(ComplexBesselStatus, RangeLimitsAndOverflow) {
       {"negative order", ComplexBesselJ, {1.0, 1.0}, -0.5, 0, ErrBesselInput},
       {"scaling flag 2", ComplexBesselI, {1.0, 1.0}, 0.5, 2, ErrBesselInput},
       {"scaling flag -1", ComplexBesselY, {1.0, 1.0}, 0.5, -1, ErrBesselInput},
+      // flag + 1 overflowed for the largest flag
+      {"largest scaling flag", ComplexBesselJ, {1.0, 1.0}, 0.5, INT32_MAX, ErrBesselInput},
+      {"spherical largest flag", ComplexSphericalY, {1.0, 1.0}, 0.5, INT32_MAX, ErrInternal},
       {"NaN order", ComplexBesselK, {1.0, 1.0}, kNaN, 0, ErrBesselInput},
       {"NaN z", ComplexBesselJ, {kNaN, 1.0}, 1.0, 0, ErrBesselInput},
       {"spherical j at z = 0", ComplexSphericalJ, {0.0, 0.0}, 1.0, 0, ErrBesselInput},
@@ -194,6 +197,7 @@ TEST(ComplexBesselStatus, RangeLimitsAndOverflow) {
   }
   EXPECT_EQ(ComplexAiryAi(&z, 2, 0, &w), ErrBesselInput);
   EXPECT_EQ(ComplexAiryBi(&z, 0, 2, &w), ErrBesselInput);
+  EXPECT_EQ(ComplexAiryAi(&z, 0, INT32_MAX, &w), ErrBesselInput);
 }
 
 // A value near the partial-loss limit against the leading Hankel term: J_0(x) ~
