@@ -54,7 +54,8 @@ ANAKIT_EXPORT ErrorCode PolishPolynomialRoots(const double* c, int32_t m, const 
 //               roots, so refinedCount may differ from rootCount.
 // A tolerance that is not positive means 1e-10. Errors: ErrCountNotPositive (n < 1),
 // ErrNaNInput (NaN or infinite coefficient), ErrPolynomialZero (all zero),
-// ErrOrderNotPositive (only the constant term is non-zero).
+// ErrOrderNotPositive (only the constant term is non-zero), ErrArrayTooLarge (a degree
+// above 200 once zero highest and lowest coefficients are set aside).
 ANAKIT_EXPORT ErrorCode PolynomialRootsComplex(const Complex* coefficients, int32_t n, int32_t refine,
                                                double tolerance, Complex* roots, int32_t* rootCount,
                                                Complex* refinedRoots, int32_t* multiplicities,

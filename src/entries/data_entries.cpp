@@ -237,8 +237,9 @@ ANAKIT_EXPORT int32_t SphericalToCartesianH(ArrayHandle r, ArrayHandle theta, Ar
 ANAKIT_EXPORT int32_t Rotate2DH(ArrayHandle x, ArrayHandle y, const double* angle, const double* centreX,
                                 const double* centreY, ArrayHandle xOut, ArrayHandle yOut, int32_t* status) {
   return host::WithStatusPointer(status, kPolicy, [&](host::Call& call) {
-    const double t = call.Read(angle), cx = call.Read(centreX), cy = call.Read(centreY);
+    // The scalars are read once the outputs are declared, so a missing one empties them.
     return Transform<2, 2>(call, {x, y}, {xOut, yOut}, [&](auto& v, int32_t n, auto& o) {
+      const double t = call.Read(angle), cx = call.Read(centreX), cy = call.Read(centreY);
       return Rotate2D(v[0].data(), v[1].data(), n, t, cx, cy, o[0], o[1]);
     });
   });

@@ -147,7 +147,8 @@ ErrorCode DesignEntry(host::Call& call, ArrayHandle hh, ArrayHandle yh, ArrayHan
   return DesignMatrixFit(h.data(), n, k, y.data(), w, coef.data(), fitted.data(), withCov ? cov.data() : nullptr, chi);
 }
 
-// Two-array line fits: results a, b and a third measure, any of them absent.
+// Two-array line fits: results a, b and a third measure, any of them absent (null:
+// the call's own stand-in receives it, which lives as long as the call).
 ErrorCode LineEntry(host::Call& call, LineMethod method, ArrayHandle xh, ArrayHandle yh, ArrayHandle wh,
                     const double* parameter, double* a, double* b, double* third) {
   double* ao = call.ScalarOut(a);
@@ -322,24 +323,21 @@ LINE_FIT(LeastAbsoluteLineH, LeastAbsolute)
 ANAKIT_EXPORT int32_t LineThroughOriginH(ArrayHandle x, ArrayHandle y, ArrayHandle w, double* slope, double* mse,
                                          int32_t* status) {
   return host::WithStatusPointer(status, kPolicy, [&](host::Call& call) {
-    double intercept;
-    return LineEntry(call, LineMethod::ThroughOrigin, x, y, w, nullptr, &intercept, slope, mse);
+    return LineEntry(call, LineMethod::ThroughOrigin, x, y, w, nullptr, nullptr, slope, mse);
   });
 }
 
 ANAKIT_EXPORT int32_t FixedInterceptLineH(ArrayHandle x, ArrayHandle y, ArrayHandle w, const double* intercept,
                                           double* slope, double* mse, int32_t* status) {
   return host::WithStatusPointer(status, kPolicy, [&](host::Call& call) {
-    double a;
-    return LineEntry(call, LineMethod::FixedIntercept, x, y, w, intercept, &a, slope, mse);
+    return LineEntry(call, LineMethod::FixedIntercept, x, y, w, intercept, nullptr, slope, mse);
   });
 }
 
 ANAKIT_EXPORT int32_t FixedSlopeLineH(ArrayHandle x, ArrayHandle y, ArrayHandle w, const double* slope,
                                       double* intercept, double* mse, int32_t* status) {
   return host::WithStatusPointer(status, kPolicy, [&](host::Call& call) {
-    double b;
-    return LineEntry(call, LineMethod::FixedSlope, x, y, w, slope, intercept, &b, mse);
+    return LineEntry(call, LineMethod::FixedSlope, x, y, w, slope, intercept, nullptr, mse);
   });
 }
 

@@ -8,13 +8,27 @@
 
 namespace anakit::fit {
 
-void HouseholderQr(double* q, int32_t m, int32_t k, double* tau) {
+int32_t HouseholderQr(double* q, int32_t m, int32_t k, double* tau, double rankFactor) {
+  double rmax = 0;
+  // Left-looking: column j receives the reflectors 0..j-1 in order just before its
+  // own is formed (the same operations as updating every column at each step), so
+  // a dependent column ends the factorization before later columns cost anything.
   for (int32_t j = 0; j < k && j < m; ++j) {
     double* col = q + int64_t(j) * m;
+    for (int32_t r = 0; r < j; ++r) {
+      if (tau[r] == 0) continue;
+      const double* v = q + int64_t(r) * m;
+      double s = col[r];
+      for (int32_t i = r + 1; i < m; ++i) s += v[i] * col[i];
+      s *= tau[r];
+      col[r] -= s;
+      for (int32_t i = r + 1; i < m; ++i) col[i] -= s * v[i];
+    }
     double scale = 0;
     for (int32_t i = j; i < m; ++i) scale = std::max(scale, std::fabs(col[i]));
     if (scale == 0) {
       tau[j] = 0;
+      if (rankFactor > 0) return j;
       continue;
     }
     double norm2 = 0;
@@ -26,15 +40,10 @@ void HouseholderQr(double* q, int32_t m, int32_t k, double* tau) {
     for (int32_t i = j + 1; i < m; ++i) col[i] /= v0;
     tau[j] = -v0 / alpha;
     col[j] = alpha;
-    for (int32_t c = j + 1; c < k; ++c) {
-      double* other = q + int64_t(c) * m;
-      double s = other[j];
-      for (int32_t i = j + 1; i < m; ++i) s += col[i] * other[i];
-      s *= tau[j];
-      other[j] -= s;
-      for (int32_t i = j + 1; i < m; ++i) other[i] -= s * col[i];
-    }
+    rmax = std::max(rmax, std::fabs(alpha));
+    if (rankFactor > 0 && !(std::fabs(alpha) > rankFactor * rmax)) return j;
   }
+  return std::min(k, m);
 }
 
 namespace {
@@ -87,7 +96,10 @@ ErrorCode WeightedLeastSquares(const double* a, int32_t n, int32_t p, const doub
     colScale[j] = s;
     for (int32_t i = 0; i < n; ++i) col[i] /= s;
   }
-  HouseholderQr(q, n, p, tau);
+  // A column whose diagonal of R falls to rounding level of the others is dependent:
+  // checked against the largest diagonal so far, it ends the factorization early.
+  const double rankFactor = 10.0 * std::max(n, p) * DBL_EPSILON;
+  if (HouseholderQr(q, n, p, tau, rankFactor) < p) return ErrMatrixSingular;
   ApplyQt(q, n, p, tau, rhs, 1);
   double rmax = 0;
   for (int32_t j = 0; j < p; ++j) rmax = std::max(rmax, std::fabs(q[int64_t(j) * n + j]));

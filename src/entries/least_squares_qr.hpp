@@ -17,8 +17,11 @@ ErrorCode WeightedLeastSquares(const double* a, int32_t n, int32_t p, const doub
                                double* covariance);
 
 // Householder QR of the column-major m x k matrix q in place: on return the upper
-// triangle holds R, the columns below it the reflectors, tau their scales.
-void HouseholderQr(double* q, int32_t m, int32_t k, double* tau);
+// triangle holds R, the columns below it the reflectors, tau their scales. With
+// rankFactor > 0 it stops at the first column j whose |R(j,j)| is not above
+// rankFactor times the largest diagonal so far and returns j (a dependent column);
+// otherwise it returns min(k, m).
+int32_t HouseholderQr(double* q, int32_t m, int32_t k, double* tau, double rankFactor = 0);
 // Applies Q^T of HouseholderQr to the column-major m x cols matrix b.
 void ApplyQt(const double* q, int32_t m, int32_t k, const double* tau, double* b, int32_t cols);
 // Applies Q (m x m) to the column-major m x cols matrix b.

@@ -110,11 +110,14 @@ ErrorCode ConstrainedPolynomialFit(const double* x, const double* y, int32_t n, 
       double t = (xc[r] - s.centre) / s.halfRange, v = 1;
       for (int32_t j = 0; j < m; ++j, v *= t) qc[int64_t(r) * m + j] = v;
     }
-    fit::HouseholderQr(qc, m, d, tau);
+    // Dependent constraints: a diagonal of R at rounding level of the largest one
+    // (of the largest so far already ends the factorization).
+    const double rankFactor = 10.0 * m * DBL_EPSILON;
+    if (fit::HouseholderQr(qc, m, d, tau, rankFactor) < d) return ErrMatrixSingular;
     double rmax = 0;
     for (int32_t r = 0; r < d; ++r) rmax = std::max(rmax, std::fabs(qc[int64_t(r) * m + r]));
     for (int32_t r = 0; r < d; ++r)
-      if (!(std::fabs(qc[int64_t(r) * m + r]) > 10.0 * m * DBL_EPSILON * rmax)) return ErrMatrixSingular;
+      if (!(std::fabs(qc[int64_t(r) * m + r]) > rankFactor * rmax)) return ErrMatrixSingular;
     for (int32_t r = 0; r < d; ++r) {
       double v = yc[r];
       for (int32_t j = 0; j < r; ++j) v -= qc[int64_t(r) * m + j] * ct[j];

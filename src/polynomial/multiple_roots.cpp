@@ -39,6 +39,9 @@ constexpr int kMaxRefineIterations = 20;
 // The GCD refinement stops when the residual stops decreasing; this bounds the
 // steps in case it keeps decreasing by rounding-level amounts.
 constexpr int kMaxGcdIterations = 50;
+// Highest degree accepted: the GCD stage costs about degree^3.3 (a second at degree
+// 200 on one core, minutes at degree 1000).
+constexpr int32_t kMaxRootsDegree = 200;
 
 template <class T>
 inline constexpr bool kComplex = std::is_same_v<T, Complex>;
@@ -551,6 +554,7 @@ ErrorCode PolynomialRootsOf(const T* coefficients, int32_t n, int32_t refine, do
     *rootCount = *refinedCount = 1;
     return 0;
   }
+  if (n - 1 > kMaxRootsDegree) return ErrArrayTooLarge;
   const int degree = n - 1;
   ScratchBuffer<T> p(n);
   ScratchBuffer<Complex> pc(n);

@@ -8,10 +8,13 @@ using namespace anakit;
 
 namespace {
 
+// A host that refuses a resize sees its own result code again.
+constexpr host::Policy kPassResizeError{.resizeError = host::ResizeError::PassThrough};
+
 template <class T, class Core>
 int32_t RootsEntry(ArrayHandle coefficients, int32_t refine, double tolerance, ArrayHandle roots,
                    ArrayHandle refinedRoots, ArrayHandle multiplicities, Core core) {
-  return host::Returned([&](host::Call& call) {
+  return host::Returned(kPassResizeError, [&](host::Call& call) {
     auto outRoots = call.Output<Complex>(roots);
     auto outRefined = call.Output<Complex>(refinedRoots);
     auto outMultiplicities = call.Output<int32_t>(multiplicities);

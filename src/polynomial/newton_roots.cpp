@@ -56,6 +56,9 @@ Value Evaluate(const Complex* a, int32_t N, Complex z) {
 
 double Modulus(const Complex* a, int32_t N, Complex z) { return std::abs(Evaluate(a, N, z).p); }
 
+bool SameValue(Complex a, Complex b) { return a.real() == b.real() && a.imag() == b.imag(); }
+bool IsFinite(Complex a) { return std::isfinite(a.real()) && std::isfinite(a.imag()); }
+
 Complex Rotate(Complex step) { return Mul(step, Complex(kRotateRe, kRotateIm)); }
 
 // Whether |p(z)| is within the rounding error of evaluating p at z (a running bound
@@ -83,8 +86,23 @@ ErrorCode FindRoot(const Complex* a, int32_t N, int32_t maxFailures, Complex* ro
     return 0;
   }
 
-  const int maxSteps = kMaxStepsPerDegree * N;
-  for (int steps = 0; steps < maxSteps; ++steps) {
+  // The iteration is a deterministic map of (z, zPrev, dzPrev, fPrev): once that
+  // state recurs it cycles for good (an accepted half step may raise |p|), which
+  // Brent's method detects with one saved state.
+  struct State {
+    Complex z, zPrev, dzPrev;
+    double fPrev;
+    bool operator==(const State&) const = default;
+  };
+  State saved{z, zPrev, dzPrev, fPrev};
+  int64_t power = 1, sinceSaved = 0;
+  const int64_t maxSteps = int64_t(kMaxStepsPerDegree) * N;
+  for (int64_t steps = 0; steps < maxSteps; ++steps) {
+    if (steps > 0) {
+      const State now{z, zPrev, dzPrev, fPrev};
+      if (now == saved) break;
+      if (++sinceSaved == power) saved = now, power *= 2, sinceSaved = 0;
+    }
     // Newton direction, clamped to three times the last move.
     Value v = Evaluate(a, N, z);
     if (v.dp != Complex(0)) {
@@ -125,14 +143,19 @@ ErrorCode FindRoot(const Complex* a, int32_t N, int32_t maxFailures, Complex* ro
           Complex zh = z + 0.5 * dz;
           double fh = Modulus(a, N, zh);
           if (!(fh < f1)) {
-            dz = Rotate(dzPrev);
-            if (++failures > maxFailures) {
+            // The retry turns the last accepted step, which a failed search leaves
+            // as it was: once the retry direction has been tried (or is not finite),
+            // every further retry fails alike, so the limit is as good as reached.
+            const Complex next = Rotate(dzPrev);
+            if (failures >= maxFailures || SameValue(next, dz) || !IsFinite(next)) {
               // The fixed rounding bound can sit far below the noise of evaluating p
               // near a root of a polynomial with large coefficients.
               if (!AtRoundingLevel(a, N, z)) return ErrNoConvergence;
               *root = z;
               return 0;
             }
+            ++failures;
+            dz = next;
             continue;
           }
           best = zh;

@@ -53,6 +53,20 @@ T Horner(const double* c, int32_t m, T x) {
   for (int32_t k = m - 2; k >= 0; --k) v = v * x + c[k];
   return v;
 }
+// The complex point by the plain product formula: std::complex's product falls back
+// to a library call on every NaN or infinite result, which made NaN polynomials of
+// high degree crawl.
+template <>
+Complex Horner(const double* c, int32_t m, Complex x) {
+  const double xr = x.real(), xi = x.imag();
+  double vr = c[m - 1], vi = 0;
+  for (int32_t k = m - 2; k >= 0; --k) {
+    const double r = vr * xr - vi * xi + c[k];
+    vi = vr * xi + vi * xr;
+    vr = r;
+  }
+  return {vr, vi};
+}
 
 // The safeguarded Newton iteration shared by real and complex estimates; d holds
 // the m-1 derivative coefficients.

@@ -6,6 +6,7 @@
 #include "anakit/anova.hpp"
 
 #include <cmath>
+#include <initializer_list>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -36,7 +37,14 @@ void Test(AnovaRow* table, int effect, int against, double* p) {
   *p = FUpperTail(table[effect].F, table[effect].df, table[against].df);
 }
 
-bool FitsDesign(int64_t product, int32_t N) { return product == int64_t(N); }
+// Whether the product of the level counts and the replications is N; a product past
+// the range of int64 cannot be.
+bool FitsDesign(std::initializer_list<int64_t> factors, int32_t N) {
+  int64_t product = 1;
+  for (int64_t f : factors)
+    if (__builtin_mul_overflow(product, f, &product)) return false;
+  return product == int64_t(N);
+}
 
 }  // namespace
 
@@ -76,7 +84,7 @@ ErrorCode TwoWayAnova(const double* y, const int32_t* levelA, const int32_t* lev
                       int32_t LA, int32_t LB, AnovaRow table[4], double p[3]) {
   const bool randomA = LA < 0, randomB = LB < 0;
   const int64_t la = std::llabs(int64_t(LA)), lb = std::llabs(int64_t(LB));
-  if (!FitsDesign(la * lb * int64_t(b), N) || N < 1) return ErrDesignSize;
+  if (!FitsDesign({la, lb, int64_t(b)}, N) || N < 1) return ErrDesignSize;
   if (la < 2 || lb < 2) return ErrLevelCount;
   if (b < 1) return ErrTooFewObservations;
   ScratchBuffer<double> sumA(la, true), sumB(lb, true), cell(la * lb, true);
@@ -130,8 +138,8 @@ ErrorCode ThreeWayAnova(const double* y, const int32_t* levelA, const int32_t* l
                         int32_t N, int32_t b, int32_t LA, int32_t LB, int32_t LC, AnovaRow table[8], double p[7]) {
   const int64_t L[3] = {std::llabs(int64_t(LA)), std::llabs(int64_t(LB)), std::llabs(int64_t(LC))};
   const int randomMask = (LA < 0 ? 4 : 0) | (LB < 0 ? 2 : 0) | (LC < 0 ? 1 : 0);
-  const int64_t cells = L[0] * L[1] * L[2];
-  if (N < 1 || !FitsDesign(cells * int64_t(b), N)) return ErrDesignSize;
+  if (N < 1 || !FitsDesign({L[0], L[1], L[2], int64_t(b)}, N)) return ErrDesignSize;
+  const int64_t cells = L[0] * L[1] * L[2];  // at most N here
   if (b < 2) return ErrTooFewObservations;
   if (L[0] < 2 || L[1] < 2 || L[2] < 2) return ErrLevelCount;
   const int32_t* levels[3] = {levelA, levelB, levelC};

@@ -24,6 +24,23 @@ bool SameValue(double a, double b) {
   return std::fabs(a - b) <= std::fabs(a) * kPivotEpsilon;
 }
 
+// d^order by order-1 repeated multiplications. Once a product keeps its magnitude
+// (0, infinity, |d| = 1, or a subnormal that d no longer moves) every later one
+// does too and only the sign of d still acts, so the rest are not carried out.
+double RepeatedPower(double d, int32_t order) {
+  double p = d;
+  for (int32_t k = 1; k < order; ++k) {
+    const double next = p * d;
+    if (std::isnan(next)) return next;
+    if (std::fabs(next) == std::fabs(p)) {
+      const int32_t left = order - 1 - k;  // multiplications still to come after this one
+      return (d < 0 && left % 2 == 1) ? -next : next;
+    }
+    p = next;
+  }
+  return p;
+}
+
 ErrorCode ExactModes(const double* x, int32_t n, double* modes, int32_t* modeCount) {
   ScratchBuffer<double> sorted(n);
   if (!sorted.ok()) return ErrOutOfMemory;
@@ -46,6 +63,30 @@ ErrorCode ExactModes(const double* x, int32_t n, double* modes, int32_t* modeCou
   return 0;
 }
 
+// With more bins than values most bins are empty: the occupied ones are found from
+// the sorted bin indices of the values, with the counts and centres the histogram
+// would give (memory in n, not in bins).
+ErrorCode SparseBinnedModes(const double* x, int32_t n, double lo, double hi, int32_t bins, double* modes,
+                            int32_t* modeCount) {
+  ScratchBuffer<int32_t> index(n);
+  if (!index.ok()) return ErrOutOfMemory;
+  const stats::EqualWidthBins binning(lo, hi, bins);
+  int32_t m = 0;
+  for (int32_t i = 0; i < n; ++i)
+    if (std::isfinite(x[i])) index[m++] = binning.Index(x[i]);
+  std::sort(index.data(), index.data() + m);
+  int32_t best = 0, count = 0;
+  for (int32_t start = 0; start < m;) {
+    int32_t end = start + 1;
+    while (end < m && index[end] == index[start]) ++end;
+    if (end - start > best) best = end - start, count = 0;
+    if (end - start == best) modes[count++] = binning.Centre(index[start]);
+    start = end;
+  }
+  *modeCount = best > 1 ? count : 0;
+  return 0;
+}
+
 ErrorCode BinnedModes(const double* x, int32_t n, int32_t bins, double* modes, int32_t* modeCount) {
   double lo, hi;
   stats::FiniteMinMax(x, n, &lo, &hi);
@@ -54,6 +95,7 @@ ErrorCode BinnedModes(const double* x, int32_t n, int32_t bins, double* modes, i
     *modeCount = 1;
     return 0;
   }
+  if (bins > n) return SparseBinnedModes(x, n, lo, hi, bins, modes, modeCount);
   ScratchBuffer<double> centres(bins);
   ScratchBuffer<int32_t> counts(bins);
   if (!centres.ok() || !counts.ok()) return ErrOutOfMemory;
@@ -113,11 +155,7 @@ ErrorCode MomentAboutMean(const double* x, int32_t n, int32_t order, double* res
   double mean;
   Mean(x, n, &mean);
   double sum = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    double d = x[i] - mean, p = d;
-    for (int32_t k = 1; k < order; ++k) p *= d;
-    sum += p;
-  }
+  for (int32_t i = 0; i < n; ++i) sum += RepeatedPower(x[i] - mean, order);
   *result = sum / n;
   return 0;
 }

@@ -24,6 +24,19 @@ Place Classify(double v, const HistogramInterval& iv) {
 
 }  // namespace
 
+namespace stats {
+
+EqualWidthBins::EqualWidthBins(double lo, double hi, int32_t binCount) : bins(binCount), last(binCount - 1) {
+  // Data spanning more than the largest double is binned at half scale.
+  scale = std::isinf(hi - lo) ? 0.5 : 1.0;
+  const double span = hi * scale - lo * scale;
+  origin = lo * scale;
+  width = span / bins;
+  perUnit = bins / span;
+}
+
+}  // namespace stats
+
 ErrorCode Histogram(const double* x, int32_t n, double* centres, int32_t* counts, int32_t bins) {
   if (n <= 0 || bins <= 0) return ErrCountNotPositive;
   double lo, hi;
@@ -33,26 +46,15 @@ ErrorCode Histogram(const double* x, int32_t n, double* centres, int32_t* counts
     std::fill(centres, centres + bins, std::numeric_limits<double>::quiet_NaN());
     return 0;
   }
-  // Data spanning more than the largest double is binned at half scale.
-  const double s = std::isinf(hi - lo) ? 0.5 : 1.0;
-  const double span = hi * s - lo * s;
-  const double width = span / bins;
-  const int32_t last = bins - 1;
-  if (span == 0) {
-    counts[last] = int32_t(std::count_if(x, x + n, [](double v) { return std::isfinite(v); }));
+  if (hi == lo) {
+    counts[bins - 1] = int32_t(std::count_if(x, x + n, [](double v) { return std::isfinite(v); }));
     std::fill(centres, centres + bins, lo);
     return 0;
   }
-  const double perUnit = bins / span;
-  const double origin = lo * s;
-  for (int32_t i = 0; i < n; ++i) {
-    const double v = x[i];
-    if (!std::isfinite(v)) continue;
-    double t = (v * s - origin) * perUnit;
-    int32_t b = t >= bins ? last : int32_t(t);
-    counts[b < 0 ? 0 : (b > last ? last : b)] += 1;
-  }
-  for (int32_t b = 0; b < bins; ++b) centres[b] = (lo * s + (b + 0.5) * width) / s;
+  const stats::EqualWidthBins binning(lo, hi, bins);
+  for (int32_t i = 0; i < n; ++i)
+    if (std::isfinite(x[i])) counts[binning.Index(x[i])] += 1;
+  for (int32_t b = 0; b < bins; ++b) centres[b] = binning.Centre(b);
   return 0;
 }
 

@@ -202,6 +202,25 @@ TEST(PolynomialRootsMultipleHost, SizesAndEmptiedHandlesOnFailure) {
   EXPECT_EQ(mult.count(), 0);
   HostArray<double> empty;
   EXPECT_EQ(PolynomialRootsRealH(empty, 1, 0.0, roots, refined, mult), ErrCountNotPositive);
+
+  // Degrees above 200 are refused; zero highest coefficients do not count.
+  std::vector<double> high(202, 0.0);
+  high[0] = high[201] = 1;
+  EXPECT_EQ(PolynomialRootsRealH(HostArray<double>(high), 0, 0.0, roots, refined, mult), ErrArrayTooLarge);
+  EXPECT_EQ(roots.count(), 0);
+  std::vector<double> padded(304, 0.0);
+  padded[0] = padded[3] = 1;  // 1 + x^3
+  EXPECT_EQ(PolynomialRootsRealH(HostArray<double>(padded), 0, 0.0, roots, refined, mult), 0);
+  EXPECT_EQ(roots.count(), 3);
+
+  // A refused resize is reported with the host's own result (1 for the test host).
+  HostArray<double> cubic(std::vector<double>{2, -3, 0, 1});
+  AnakitHostFailResizeAt(2);
+  EXPECT_EQ(PolynomialRootsRealH(cubic, 1, 0.0, roots, refined, mult), 1);
+  AnakitHostFailResizeAt(0);
+  EXPECT_EQ(cubic.count(), 0);
+  EXPECT_EQ(roots.count(), 0);
+  EXPECT_EQ(mult.count(), 0);
 }
 
 // -0.5 x^2 + 2 x + 3.5 has the simple roots 2 +- sqrt(11); a tolerance of 1 makes

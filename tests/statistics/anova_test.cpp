@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "anakit/anakit.h"
@@ -96,6 +97,13 @@ TEST(Anova, TwoWayWithoutReplication) {
   EXPECT_EQ(TwoWayAnova(y, unbalanced, b, 6, 1, 2, 3, t, p), ErrUnbalancedDesign);
   // Products past int32 are a design-size error, not an overflow.
   EXPECT_EQ(TwoWayAnova(y, a, b, 6, 65536, 65536, 2, t, p), ErrDesignSize);
+  // And past int64.
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  EXPECT_EQ(TwoWayAnova(y, a, b, 6, kMax, kMax, -kMax, t, p), ErrDesignSize);
+  AnovaRow t3[8];
+  double p3[7];
+  const int32_t c[6] = {0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(ThreeWayAnova(y, a, b, c, 6, kMax, kMax, kMax, -kMax, t3, p3), ErrDesignSize);
 }
 
 TEST(Anova, ThreeWayMatchesReference) {

@@ -109,6 +109,22 @@ TEST(Descriptive, SmallCases) {
   ASSERT_EQ(count, 1);
   EXPECT_NEAR(modes[0], 10.0 / 6, 1e-15);
 
+  // More bins than values: 2^20 bins of width 2^-20 over [0, 1] put 0.25 and 0.75
+  // at the low ends of their bins; an odd bin count centres the middle bin on 0.5.
+  const double quarters[6] = {0, 0.25, 0.25, 0.75, 0.75, 1};
+  Mode(quarters, 6, 1 << 20, modes, &count);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(modes[0], 0.25 + 0x1p-21);
+  EXPECT_EQ(modes[1], 0.75 + 0x1p-21);
+  const double halves[4] = {0, 0.5, 0.5, 1};
+  Mode(halves, 4, std::numeric_limits<int32_t>::max(), modes, &count);
+  ASSERT_EQ(count, 1);
+  EXPECT_NEAR(modes[0], 0.5, 1e-15);
+  // A span below the resolution of the bins (infinite bins per unit) still bins.
+  const double subnormalSpan[3] = {-1e-320, 0, 0};
+  Mode(subnormalSpan, 3, std::numeric_limits<int32_t>::max(), modes, &count);
+  EXPECT_EQ(count, 1);
+
   const double x[3] = {1, 2, 3}, y[2] = {1, 2};
   EXPECT_EQ(MeanSquaredError(x, 3, y, 2, &r), WarnLengthsDiffer);
   EXPECT_EQ(r, 0);
@@ -116,6 +132,12 @@ TEST(Descriptive, SmallCases) {
   MomentAboutMean(v, 4, 2, &r);
   EXPECT_EQ(r, 1.25);  // population variance
   EXPECT_EQ(MomentAboutMean(v, 4, 0, &r), ErrOrderNotPositive);
+  // Huge orders of deviations +-1: (-1)^k + 1^k over 2 is 0 for odd k, 1 for even k.
+  const double unit[2] = {-1, 1};
+  MomentAboutMean(unit, 2, std::numeric_limits<int32_t>::max(), &r);
+  EXPECT_EQ(r, 0);
+  MomentAboutMean(unit, 2, std::numeric_limits<int32_t>::max() - 1, &r);
+  EXPECT_EQ(r, 1);
   const double big[2] = {1e200, -1e200};
   RootMeanSquare(big, 2, &r);
   EXPECT_EQ(r, 1e200);
