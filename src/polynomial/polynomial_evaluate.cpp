@@ -90,7 +90,10 @@ T NewtonRefine(const double* c, int32_t m, const double* d, T x, int32_t maxIter
       step = f / dp;
       stepAbs = std::abs(step);
     }
-    if (x != T(0) && (stepAbs / std::abs(x) < tol || stall == kStallLimit)) break;
+    // Relative steps, absolute at the origin; a search that stalls or whose step is
+    // no longer finite ends (at x = 0 it would otherwise run out every iteration).
+    const double scale = x != T(0) ? std::abs(x) : 1.0;
+    if (stepAbs / scale < tol || stall == kStallLimit || !std::isfinite(stepAbs)) break;
     ++stall;
     x = x - step;
   }
