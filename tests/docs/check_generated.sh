@@ -24,7 +24,7 @@ if [ ! -f "$catalogue" ]; then
   exit $status
 fi
 "$python" "$src/tools/gen/entry_docs.py" --catalogue "$catalogue" --headers "$src/include/anakit/c" \
-  --out "$work/reference"
+  --codes "$src/docs/data/codes_seen.txt" --out "$work/reference"
 if ! diff -ru "$src/docs/reference" "$work/reference"; then
   echo "docs/reference/ is out of date: run tools/gen/entry_docs.py (see its header)"
   status=1

@@ -2,13 +2,16 @@
 // harness finds.
 //   fuzz_entries [--family F] [--entry NAME] [--calls N] [--seed S] [--timeout SECONDS]
 //                [--skip NAME,NAME...] [--replay FILE] [--slow SECONDS] [--quiet]
-// --slow prints every call that takes longer than the given time.
+// --slow prints every call that takes longer than the given time; --codes FILE writes
+// every code each entry returned (one line per entry: name, then code:name pairs).
 // Exit status 1 when anything was found.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 
 #include "harness.hpp"
@@ -28,7 +31,8 @@ void Print(const std::vector<fuzz::Finding>& findings, size_t from) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string family, entry, replay, skip;
+  std::string family, entry, replay, skip, codesFile;
+  std::map<std::string, std::set<int32_t>> codes;
   long long calls = 1000;
   unsigned long long seed = 1;
   fuzz::Options options;
@@ -50,6 +54,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--replay")) replay = value();
     else if (!std::strcmp(argv[i], "--quiet")) quiet = true;
     else if (!std::strcmp(argv[i], "--slow")) slow = std::atof(value());
+    else if (!std::strcmp(argv[i], "--codes")) codesFile = value();
     else if (!std::strcmp(argv[i], "--skip")) skip = "," + std::string(value()) + ",";
     else {
       std::fprintf(stderr, "unknown option %s\n", argv[i]);
@@ -88,7 +93,8 @@ int main(int argc, char** argv) {
       for (long long k = 0; k < calls; ++k) {
         const fuzz::CallSpec s = fuzz::GenerateCall(e, seed, k);
         const auto start = std::chrono::steady_clock::now();
-        runner.Run(e, s);
+        const int32_t code = runner.Run(e, s);
+        if (code != 0) codes[e.name].insert(code);
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (slow > 0 && took > slow) std::printf("SLOW %.3f s: %s\n", took, fuzz::Format(e, s).c_str());
       }
@@ -97,6 +103,14 @@ int main(int argc, char** argv) {
         std::printf("%-36s %lld calls, %lld failed, %zu findings\n", e.name.c_str(), calls,
                     static_cast<long long>(runner.failures - failuresBefore), runner.findings.size() - before);
       Print(runner.findings, before);
+    }
+  }
+  if (!codesFile.empty()) {
+    std::ofstream out(codesFile);
+    for (const auto& [name, set] : codes) {
+      out << name;
+      for (int32_t c : set) out << ' ' << c << ':' << ErrorName(c);
+      out << '\n';
     }
   }
   std::printf("%lld calls, %lld failed with a code, %zu findings\n", static_cast<long long>(runner.calls),

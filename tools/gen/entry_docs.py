@@ -4,12 +4,13 @@
 Every host entry of the catalogue (catalogue.json, made by the build) is listed with its
 C declaration, its status style, a table of its parameters (role, kind, element type,
 dimensions, what a failure leaves in it) and the comments its public header
-include/anakit/c/<family>.h carries for it. Entries appear in header order, under the
+include/anakit/c/<family>.h carries for it, and the codes a harness run saw it return
+(docs/data/codes_seen.txt, written by fuzz_entries --codes). Entries appear in header order, under the
 header's section headings; records and enumerations of the header are shown where
 they are declared.
 
     entry_docs.py --catalogue build/share/anakit/catalogue.json \
-                  --headers include/anakit/c --out docs/reference
+                  --headers include/anakit/c --codes docs/data/codes_seen.txt --out docs/reference
 """
 
 import argparse
@@ -364,6 +365,10 @@ def render_entry(entry, declaration, comment):
     failure = failure_sentence(entry)
     if failure:
         out += [failure, ""]
+    seen = entry.get("codesSeen")
+    if seen:
+        out += ["Codes seen in the robustness runs: " +
+                ", ".join("`%s` (%d)" % (name, code) for code, name in seen) + ".", ""]
     table = param_table(entry)
     if table:
         out += table + [""]
@@ -439,10 +444,22 @@ def main(argv):
     parser.add_argument("--catalogue", required=True, help="catalogue.json made by the build")
     parser.add_argument("--headers", required=True, help="folder of the C headers (include/anakit/c)")
     parser.add_argument("--out", required=True, help="folder the pages are written to")
+    parser.add_argument("--codes", help="codes each entry returned in a harness run (fuzz_entries --codes)")
     args = parser.parse_args(argv)
 
     with open(args.catalogue, encoding="utf-8") as f:
         catalogue = json.load(f)
+    codes = {}
+    if args.codes:
+        with open(args.codes, encoding="utf-8") as f:
+            for line in f:
+                words = line.split()
+                if words:
+                    pairs = [w.split(":", 1) for w in words[1:]]
+                    codes[words[0]] = sorted(((int(c), n) for c, n in pairs), key=lambda p: -p[0])
+    for entry in catalogue.get("entries", []):
+        if entry.get("name") in codes:
+            entry["codesSeen"] = codes[entry["name"]]
     families = {}
     for entry in catalogue.get("entries", []):
         families.setdefault(entry.get("family", "other"), []).append(entry)
