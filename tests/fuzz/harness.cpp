@@ -141,7 +141,7 @@ struct SizeContext {
   const Entry* e;
   const std::vector<std::array<int32_t, 3>>* dims;  // pre-call sizes per parameter
   const std::vector<ArgSlot>* slots;
-  const CallSpec* spec;
+  const CallSpec* call;
 };
 
 class Expression {
@@ -240,7 +240,7 @@ class Expression {
           ok_ = false;
           return 0;
         }
-        const ArgSpec& a = ctx_.spec->args[size_t(p)];
+        const ArgSpec& a = ctx_.call->args[size_t(p)];
         result = param.type == Element::F64 ? int64_t(a.re) : a.integer;
       } else if (f == "n" || f == "rows" || f == "cols" || f == "dim") {
         if (param.kind != Kind::Array || k < 0 || k > 2) {

@@ -182,26 +182,26 @@ bool IsAudioPath(const std::string& path) {
 
 DataTable ReadDataFile(const std::string& path) { return IsAudioPath(path) ? ReadAudio(path) : ReadText(path); }
 
-const std::vector<double>& Column(const DataTable& table, const std::string& spec, std::string* name) {
+const std::vector<double>& Column(const DataTable& table, const std::string& selector, std::string* name) {
   int index = -1;
-  if (spec.empty()) {
+  if (selector.empty()) {
     int timeColumn = TimeColumnIndex(table);
     index = (timeColumn == 0 && table.columns.size() > 1) ? 1 : 0;
   } else {
     char* end = nullptr;
-    long k = std::strtol(spec.c_str(), &end, 10);
-    if (*end == '\0' && end != spec.c_str()) {
+    long k = std::strtol(selector.c_str(), &end, 10);
+    if (*end == '\0' && end != selector.c_str()) {
       if (k < 1 || k > long(table.columns.size()))
-        throw ToolError("column " + spec + " is not in '" + table.path + "' (" + std::to_string(table.columns.size()) +
+        throw ToolError("column " + selector + " is not in '" + table.path + "' (" + std::to_string(table.columns.size()) +
                         " columns)");
       index = int(k - 1);
     } else {
       for (size_t i = 0; i < table.names.size(); ++i)
-        if (Lower(table.names[i]) == Lower(spec)) index = int(i);
+        if (Lower(table.names[i]) == Lower(selector)) index = int(i);
       if (index < 0) {
         std::string known;
         for (auto& n : table.names) known += (known.empty() ? "" : ", ") + n;
-        throw ToolError("no column '" + spec + "' in '" + table.path + "' (columns: " + known + ")");
+        throw ToolError("no column '" + selector + "' in '" + table.path + "' (columns: " + known + ")");
       }
     }
   }

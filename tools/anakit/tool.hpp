@@ -52,7 +52,7 @@ struct Signal {
   std::string name;
 };
 Signal ReadSignal(const InputOptions& in);
-const std::vector<double>& Column(const DataTable& table, const std::string& spec, std::string* name = nullptr);
+const std::vector<double>& Column(const DataTable& table, const std::string& selector, std::string* name = nullptr);
 
 // A row-major matrix from a text file, one row a line.
 struct Matrix {
