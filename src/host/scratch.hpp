@@ -35,12 +35,14 @@ class ScratchBuffer {
   ~ScratchBuffer() { std::free(data_); }
 
   // Returns false when the memory cannot be had (or count is negative or too large).
-  bool Allocate(int64_t count, bool zeroed = false) {
+  // spare elements past the count are allocated but never touched (see LapackBuffer).
+  bool Allocate(int64_t count, bool zeroed = false, int64_t spare = 0) {
     std::free(data_);
     data_ = nullptr;
     count_ = 0;
-    if (count < 0 || uint64_t(count) > std::numeric_limits<std::size_t>::max() / (2 * sizeof(T))) return false;
-    std::size_t bytes = std::size_t(count) * sizeof(T);
+    constexpr uint64_t kLimit = std::numeric_limits<std::size_t>::max() / (4 * sizeof(T));
+    if (count < 0 || spare < 0 || uint64_t(count) > kLimit || uint64_t(spare) > kLimit) return false;
+    std::size_t bytes = std::size_t(count + spare) * sizeof(T);
     std::size_t rounded = (bytes + kScratchAlignment - 1) / kScratchAlignment * kScratchAlignment;
     if (rounded == 0) rounded = kScratchAlignment;
     data_ = static_cast<T*>(std::aligned_alloc(kScratchAlignment, rounded));

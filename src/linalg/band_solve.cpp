@@ -15,7 +15,7 @@ ErrorCode Band(const T* band, int32_t n, int32_t kl, int32_t ku, T* b, int32_t m
   // LAPACK's band array has kl extra rows on top for the fill-in of the pivoting;
   // host row r goes to row kl + r of the same column.
   const int64_t bandRows = int64_t(kl) + ku + 1, ldab = bandRows + kl, nn = n;
-  ScratchBuffer<T> ab(ldab * nn, true), bs(m > 1 ? nn * m : 0);
+  linalg::LapackBuffer<T> ab(ldab * nn, true), bs(m > 1 ? nn * m : 0);
   ScratchBuffer<int> ipiv(n);
   if (!ab.ok() || !ipiv.ok() || (m > 1 && !bs.ok())) return ErrOutOfMemory;
   for (int64_t r = 0; r < bandRows; ++r)

@@ -24,7 +24,7 @@ int32_t PolynomialFromRoots(const Complex* roots, int32_t n, Complex* coefficien
 ErrorCode CharacteristicPolynomial(const double* a, int32_t n, double* coefficients) {
   if (n > 0 && HasNonFinite(a, int64_t(n) * n)) return ErrNotFinite;
   if (n < 1) return ErrCountNotPositive;
-  ScratchBuffer<Complex> s(2 * int64_t(n) + 1);
+  linalg::LapackBuffer<Complex> s(2 * int64_t(n) + 1);
   if (!s.ok()) return ErrOutOfMemory;
   Complex *lambda = s.data(), *c = lambda + n;
   if (ErrorCode e = Eigenvalues(a, n, 0, lambda, nullptr); e != 0) return e;
@@ -36,7 +36,7 @@ ErrorCode CharacteristicPolynomial(const double* a, int32_t n, double* coefficie
 
 ErrorCode MatrixFromRoots(const Complex* roots, int32_t n, double* out) {
   if (n < 1) return ErrCountNotPositive;
-  ScratchBuffer<Complex> c(int64_t(n) + 1);
+  linalg::LapackBuffer<Complex> c(int64_t(n) + 1);
   if (!c.ok()) return ErrOutOfMemory;
   int32_t count = PolynomialFromRoots(roots, n, c.data());
   if (count < 0) return count;

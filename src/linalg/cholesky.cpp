@@ -29,7 +29,7 @@ ErrorCode SpdInv(T* a, int32_t n, T* out) {
   const LinalgTable* t = Linalg();
   if (t == nullptr) return ErrInternal;
   const int64_t nn = n;
-  ScratchBuffer<T> s(nn * nn, true);
+  linalg::LapackBuffer<T> s(nn * nn, true);
   if (!s.ok()) return ErrOutOfMemory;
   // Row i of the host's upper triangle becomes column i of LAPACK's lower one.
   for (int64_t i = 0; i < nn; ++i)
@@ -78,7 +78,7 @@ ErrorCode PackedFactor(T* packed, int32_t n, T* out) {
   const LinalgTable* t = Linalg();
   if (t == nullptr) return ErrInternal;
   const int64_t count = int64_t(n) * (int64_t(n) + 1) / 2;
-  ScratchBuffer<T> s(count);
+  linalg::LapackBuffer<T> s(count);
   if (!s.ok()) return ErrOutOfMemory;
   std::memcpy(static_cast<void*>(s.data()), packed, size_t(count) * sizeof(T));
   int info = 0;
@@ -144,7 +144,7 @@ ErrorCode SpdSolveOf(const T* a, int32_t n, int32_t upper, T* b, int32_t m, T* x
   if (HasNonFiniteOf(a, count) || HasNonFiniteOf(b, rhs)) return ErrNotFinite;
   const LinalgTable* t = Linalg();
   if (t == nullptr) return ErrInternal;
-  ScratchBuffer<T> s(count), bs(rhs);
+  linalg::LapackBuffer<T> s(count), bs(rhs);
   if (!s.ok() || !bs.ok()) return ErrOutOfMemory;
   char uplo;
   if constexpr (kIsComplex<T>) {

@@ -57,7 +57,7 @@ ErrorCode ComplexSchur(const In* a, int32_t n, Complex* t, Complex* z) {
   if (!la) return ErrInternal;
   for (int64_t i = 0; i < n; ++i)
     for (int64_t j = 0; j < n; ++j) t[j * n + i] = a[i * n + j];
-  ScratchBuffer<Complex> w(n);
+  linalg::LapackBuffer<Complex> w(n);
   ScratchBuffer<double> rwork(n);
   if (!w.ok() || !rwork.ok()) return ErrOutOfMemory;
   int nn = n, sdim = 0, info = 0, lwork = -1;
@@ -66,7 +66,7 @@ ErrorCode ComplexSchur(const In* a, int32_t n, Complex* t, Complex* z) {
              1, 1);
   if (info != 0) return ErrInternal;
   lwork = std::max(1, int(query.real()));
-  ScratchBuffer<Complex> work(lwork);
+  linalg::LapackBuffer<Complex> work(lwork);
   if (!work.ok()) return ErrOutOfMemory;
   la->zgees_("V", "N", nullptr, &nn, t, &nn, &sdim, w.data(), z, &nn, work.data(), &lwork, rwork.data(), nullptr,
              &info, 1, 1);
@@ -116,7 +116,7 @@ double OneNormOfDifferenceFromIdentity(ColumnMajor T) {
 ErrorCode Unreduce(const Complex* z, const Complex* f, int32_t n, Complex* out) {
   const LinalgTable* la = Linalg();
   const int64_t nn = int64_t(n) * n;
-  ScratchBuffer<Complex> zf(nn), x(nn);
+  linalg::LapackBuffer<Complex> zf(nn), x(nn);
   if (!zf.ok() || !x.ok()) return ErrOutOfMemory;
   const Complex one = 1, zero = 0;
   la->cblas_zgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, n, n, n, &one, z, n, f, n, &zero, zf.data(), n);
@@ -146,7 +146,7 @@ ErrorCode ViaSchur(const In* a, int32_t n, Complex* out, Finish finish) {
   if (linalg::HasNonFiniteOf(a, int64_t(n) * n)) return ErrNotFinite;
   if (!Linalg()) return ErrInternal;
   const int64_t nn = int64_t(n) * n;
-  ScratchBuffer<Complex> t(nn), z(nn), f(nn, true);
+  linalg::LapackBuffer<Complex> t(nn), z(nn), f(nn, true);
   if (!t.ok() || !z.ok() || !f.ok()) return ErrOutOfMemory;
   if (ErrorCode e = ComplexSchur(a, n, t.data(), z.data())) return e;
   ErrorCode code = finish(ColumnMajor{n, t.data()}, ColumnMajor{n, f.data()});

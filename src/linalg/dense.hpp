@@ -25,6 +25,23 @@ inline constexpr bool kIsComplex = false;
 template <>
 inline constexpr bool kIsComplex<Complex> = true;
 
+// Scratch for memory that LAPACK sees. OpenBLAS 0.3.21's untransposed complex
+// gemv kernel (x86-64, Haswell and later) loads x[n*incx], one stride past the
+// last element of x, when m % 4 == 2; the value is not used, but LAPACK hands it
+// rows of matrices and of its workspace as x, so the load can land up to one
+// leading dimension past the buffer and fault on an unmapped page. A complex
+// buffer therefore carries as many spare elements as it holds: no stride within
+// a buffer exceeds its length. The spare pages are never touched.
+template <class T>
+class LapackBuffer : public ScratchBuffer<T> {
+ public:
+  LapackBuffer() = default;
+  explicit LapackBuffer(int64_t count, bool zeroed = false) { Allocate(count, zeroed); }
+  bool Allocate(int64_t count, bool zeroed = false) {
+    return ScratchBuffer<T>::Allocate(count, zeroed, kIsComplex<T> ? count + 1 : 0);
+  }
+};
+
 inline double Conj(double x) { return x; }
 inline Complex Conj(const Complex& z) { return std::conj(z); }
 
@@ -196,7 +213,7 @@ ErrorCode WithWorkspace(int minimum, int* info, F f) {
   f(&query, -1, info);
   if (*info < 0) return ErrInternal;
   const int lwork = WorkspaceSize(query, minimum);
-  ScratchBuffer<T> work(lwork);
+  LapackBuffer<T> work(lwork);
   if (!work.ok()) return ErrOutOfMemory;
   f(work.data(), lwork, info);
   return *info < 0 ? ErrInternal : 0;

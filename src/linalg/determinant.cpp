@@ -23,7 +23,7 @@ struct LuCopy {
     linalg::Getrf(t, n, block.data(), n, ipiv, info);
     return *info < 0 ? ErrInternal : 0;
   }
-  ScratchBuffer<T> block;
+  linalg::LapackBuffer<T> block;
   int* ipiv = nullptr;
 };
 
@@ -58,7 +58,7 @@ ErrorCode DeterminantOf(const T* a, int32_t n, int32_t type, T* det) {
     return 0;
   }
   const int64_t count = int64_t(n) * n;
-  ScratchBuffer<T> s(count);
+  linalg::LapackBuffer<T> s(count);
   if (!s.ok()) return ErrOutOfMemory;
   std::memcpy(static_cast<void*>(s.data()), a, size_t(count) * sizeof(T));
   // LAPACK's lower triangle of the row-major copy is the host's upper triangle.
@@ -140,7 +140,7 @@ ErrorCode PositiveDefinite(const T* a, int32_t n, int32_t* result) {
   ScratchBuffer<double> lambda(n);
   if (!lambda.ok()) return ErrOutOfMemory;
   if constexpr (linalg::kIsComplex<T>) {
-    ScratchBuffer<Complex> values(n);
+    linalg::LapackBuffer<Complex> values(n);
     if (!values.ok()) return ErrOutOfMemory;
     // EigenvaluesComplex does not write a without vectors.
     if (ErrorCode e = EigenvaluesComplex(const_cast<Complex*>(a), n, 1, 0, values.data(), nullptr); e != 0) return e;

@@ -101,7 +101,7 @@ ErrorCode SymmetricEigen(double* a, int32_t n, int32_t vectors, double* values, 
 namespace {
 ErrorCode HermitianEigen(const LinalgTable& t, Complex* a, int32_t n, int32_t vectors, Complex* values, Complex* vecs) {
   const int64_t count = int64_t(n) * n;
-  ScratchBuffer<Complex> c(count);
+  linalg::LapackBuffer<Complex> c(count);
   ScratchBuffer<double> w(n);
   if (!c.ok() || !w.ok()) return ErrOutOfMemory;
   std::memcpy(static_cast<void*>(c.data()), a, size_t(count) * sizeof(Complex));
@@ -115,7 +115,7 @@ ErrorCode HermitianEigen(const LinalgTable& t, Complex* a, int32_t n, int32_t ve
   lwork = linalg::WorkspaceSize(query, 1);
   lrwork = linalg::WorkspaceSize(rquery, 1);
   liwork = iquery > 1 ? iquery : 1;
-  ScratchBuffer<Complex> work(lwork);
+  linalg::LapackBuffer<Complex> work(lwork);
   ScratchBuffer<double> rwork(lrwork);
   ScratchBuffer<int> iwork(liwork);
   if (!work.ok() || !rwork.ok() || !iwork.ok()) return ErrOutOfMemory;
@@ -131,7 +131,7 @@ ErrorCode HermitianEigen(const LinalgTable& t, Complex* a, int32_t n, int32_t ve
 ErrorCode GeneralComplexEigen(const LinalgTable& t, Complex* a, int32_t n, int32_t vectors, Complex* values,
                               Complex* vecs) {
   const int64_t count = int64_t(n) * n;
-  ScratchBuffer<Complex> c(count + (vectors ? count : 0));
+  linalg::LapackBuffer<Complex> c(count + (vectors ? count : 0));
   ScratchBuffer<double> rwork(2 * int64_t(n));
   if (!c.ok() || !rwork.ok()) return ErrOutOfMemory;
   Complex* vl = c.data() + count;
@@ -171,7 +171,7 @@ ErrorCode GeneralizedEigenComplex(const Complex* a, const Complex* b, int32_t n,
   const LinalgTable* t = Linalg();
   if (t == nullptr) return ErrInternal;
   const bool vectors = right != nullptr;
-  ScratchBuffer<Complex> c(2 * count + (vectors ? count : 0));
+  linalg::LapackBuffer<Complex> c(2 * count + (vectors ? count : 0));
   ScratchBuffer<double> rwork(8 * int64_t(n));
   if (!c.ok() || !rwork.ok()) return ErrOutOfMemory;
   Complex *ac = c.data(), *bc = ac + count, *vl = bc + count;

@@ -81,7 +81,7 @@ ErrorCode GeneralizedSchurComplex(const Complex* a, const Complex* b, int32_t n,
   const bool wantVectors = left != nullptr || right != nullptr;
   const int64_t vectorSets = (left != nullptr) + (right != nullptr);
   // S, T, Q, Z and the vector sets asked for.
-  ScratchBuffer<Complex> block((4 + vectorSets) * count);
+  linalg::LapackBuffer<Complex> block((4 + vectorSets) * count);
   ScratchBuffer<double> rwork(2 * int64_t(n));
   if (!block.ok() || !rwork.ok()) return ErrOutOfMemory;
   Complex *sc = block.data(), *tc = sc + count, *qc = tc + count, *zc = qc + count;
@@ -143,7 +143,7 @@ ErrorCode GeneralizedSchurComplex(const Complex* a, const Complex* b, int32_t n,
     if (left != nullptr) std::memcpy(static_cast<void*>(vl), qc, size_t(count) * sizeof(Complex));
     if (right != nullptr) std::memcpy(static_cast<void*>(vr), zc, size_t(count) * sizeof(Complex));
     int ldvl = left != nullptr ? n : 1, ldvr = right != nullptr ? n : 1, mm = n, m = 0;
-    ScratchBuffer<Complex> work(2 * int64_t(n));
+    linalg::LapackBuffer<Complex> work(2 * int64_t(n));
     if (!work.ok()) return ErrOutOfMemory;
     lt->ztgevc_(&side, &howmny, nullptr, &nn, sc, &nn, tc, &nn, left != nullptr ? vl : &unused, &ldvl,
                 right != nullptr ? vr : &unused, &ldvr, &mm, &m, work.data(), rwork.data(), &info, 1, 1);

@@ -50,7 +50,7 @@ ErrorCode Hessenberg(const T* a, int32_t n, int32_t ilo, int32_t ihi, T* h, T* q
   const LinalgTable* t = Linalg();
   if (t == nullptr) return ErrInternal;
   const int64_t tauCount = std::max(n - 1, 1);
-  ScratchBuffer<T> s(2 * count + tauCount);
+  linalg::LapackBuffer<T> s(2 * count + tauCount);
   if (!s.ok()) return ErrOutOfMemory;
   T *c = s.data(), *hc = c + count, *tau = hc + count;
   linalg::TransposeInto(a, n, n, c);
@@ -95,7 +95,7 @@ ErrorCode BackTransform(int32_t job, int32_t side, int32_t n, int32_t ilo, int32
   const LinalgTable* t = Linalg();
   if (t == nullptr) return ErrInternal;
   const int64_t count = int64_t(n) * m;
-  ScratchBuffer<T> c(count);
+  linalg::LapackBuffer<T> c(count);
   if (!c.ok()) return ErrOutOfMemory;
   linalg::TransposeInto(v, n, m, c.data());
   int info = 0;
@@ -113,7 +113,7 @@ ErrorCode BalanceOf(int32_t job, const T* a, int32_t n, int32_t* ilo, int32_t* i
   if (linalg::HasNonFiniteOf(a, count)) return ErrNotFinite;
   const LinalgTable* t = Linalg();
   if (t == nullptr) return ErrInternal;
-  ScratchBuffer<T> c(count);
+  linalg::LapackBuffer<T> c(count);
   if (!c.ok()) return ErrOutOfMemory;
   linalg::TransposeInto(a, n, n, c.data());
   char letter = kBalanceJobLetters[job];

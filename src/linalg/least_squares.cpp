@@ -30,7 +30,7 @@ ErrorCode ComplexSvd(const LinalgTable& t, int32_t m, int32_t n, Complex* c, dou
   t.zgesvd_(&job, &job, &m, &n, c, &lda, s, u, &ldu, vh, &ldvt, &query, &lwork, rwork.data(), &info, 1, 1);
   if (info < 0) return ErrInternal;
   lwork = linalg::WorkspaceSize(query, std::max(1, 2 * k + std::max(m, n)));
-  ScratchBuffer<Complex> work(lwork);
+  linalg::LapackBuffer<Complex> work(lwork);
   if (!work.ok()) return ErrOutOfMemory;
   t.zgesvd_(&job, &job, &m, &n, c, &lda, s, u, &ldu, vh, &ldvt, work.data(), &lwork, rwork.data(), &info, 1, 1);
   if (info < 0) return ErrInternal;
@@ -46,7 +46,7 @@ ErrorCode ComplexSvdSolve(const Complex* a, int32_t m, int32_t n, const Complex*
   const LinalgTable* t = Linalg();
   if (t == nullptr) return ErrInternal;
   const int32_t k = std::min(m, n);
-  ScratchBuffer<Complex> ac(int64_t(m) * n), u(int64_t(m) * k), vh(int64_t(k) * n),
+  linalg::LapackBuffer<Complex> ac(int64_t(m) * n), u(int64_t(m) * k), vh(int64_t(k) * n),
       bc(b != nullptr ? int64_t(m) * p : 0), w(int64_t(k) * p), xc(int64_t(n) * p);
   ScratchBuffer<double> s(k);
   if (!ac.ok() || !u.ok() || !vh.ok() || (b != nullptr && !bc.ok()) || !w.ok() || !xc.ok() || !s.ok())

@@ -4,6 +4,7 @@
 #include "anakit/linalg.hpp"
 #include "host/scratch.hpp"
 #include "host/wrapper.hpp"
+#include "linalg/dense.hpp"
 #include "linalg/entry_checks.hpp"
 
 using namespace anakit;
@@ -219,7 +220,7 @@ int32_t TriangularPackedSolveEntry(const AnakitPackedMatrix* packed, ArrayHandle
 template <class T>
 int32_t TriangularSolveEntry(ArrayHandle a, int32_t upper, ArrayHandle b, ArrayHandle x) {
   return MatrixSolveEntry<T>(a, b, x, &upper, [&](const T* m, int32_t n, T* r, int32_t k, T* o) {
-    ScratchBuffer<T> packed(int64_t(n) * (int64_t(n) + 1) / 2);
+    linalg::LapackBuffer<T> packed(int64_t(n) * (int64_t(n) + 1) / 2);
     if (!packed.ok()) return ErrOutOfMemory;
     if (ErrorCode e = PackOf(m, n, upper, packed.data()); e != 0) return e;
     return TriangularPackedSolveOf(packed.data(), n, r, k, upper, o);

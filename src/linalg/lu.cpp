@@ -47,7 +47,7 @@ ErrorCode InvertFactored(const LinalgTable& t, int32_t n, T* a, const int* ipiv,
   linalg::Getri(t, n, a, n, ipiv, &query, -1, info);
   if (*info < 0) return ErrInternal;
   int lwork = linalg::WorkspaceSize(query, n);
-  ScratchBuffer<T> work(lwork);
+  linalg::LapackBuffer<T> work(lwork);
   if (!work.ok()) return ErrOutOfMemory;
   linalg::Getri(t, n, a, n, ipiv, work.data(), lwork, info);
   return *info < 0 ? ErrInternal : 0;
@@ -65,7 +65,7 @@ struct InverseScratch {
     ipiv = reinterpret_cast<int*>(spare + n);
     return true;
   }
-  ScratchBuffer<T> block;
+  linalg::LapackBuffer<T> block;
   T* matrix = nullptr;
   T* spare = nullptr;
   int* ipiv = nullptr;
@@ -98,7 +98,7 @@ ErrorCode Solve(const T* a, int32_t n, T* b, int32_t m, T* x) {
   if (t == nullptr) return ErrInternal;
   const int64_t count = int64_t(n) * n, rhs = m > 1 ? int64_t(n) * m : 0;
   // The matrix, the right-hand sides when there are several, the pivots.
-  ScratchBuffer<T> s(count + rhs + linalg::SlotsForInts<T>(n));
+  linalg::LapackBuffer<T> s(count + rhs + linalg::SlotsForInts<T>(n));
   if (!s.ok()) return ErrOutOfMemory;
   T* bs = s.data() + count;
   int* ipiv = reinterpret_cast<int*>(bs + rhs);
@@ -125,7 +125,7 @@ ErrorCode Decompose(T* a, int32_t n, int32_t* pivots, int32_t* sign) {
   const LinalgTable* t = Linalg();
   if (t == nullptr) return ErrInternal;
   const int64_t ld = PaddedLeadingDimension(n);
-  ScratchBuffer<T> lu(ld * n);
+  linalg::LapackBuffer<T> lu(ld * n);
   ScratchBuffer<int> ipiv(n);
   if (!lu.ok() || !ipiv.ok()) return ErrOutOfMemory;
   TransposeInto(a, n, n, lu.data(), n, ld);

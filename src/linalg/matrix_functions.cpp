@@ -73,7 +73,7 @@ ErrorCode Exponential(T* a, int32_t n) {
   if (!std::isfinite(norm)) return ErrNotFinite;
   // The products below cannot fail once the runtime is there: check it once.
   if (Linalg() == nullptr) return ErrInternal;
-  ScratchBuffer<T> block(4 * nn);
+  linalg::LapackBuffer<T> block(4 * nn);
   ScratchBuffer<int32_t> pivots(n);
   if (!block.ok() || !pivots.ok()) return ErrOutOfMemory;
   T *x = block.data(), *d = x + nn, *power = d + nn, *product = power + nn;
@@ -119,7 +119,7 @@ ErrorCode Power(const T* a, int32_t n, int32_t k, T* out) {
   if (n < 1) return ErrCountNotPositive;
   if (Linalg() == nullptr) return ErrInternal;
   const int64_t nn = int64_t(n) * n;
-  ScratchBuffer<T> work(3 * nn);
+  linalg::LapackBuffer<T> work(3 * nn);
   if (!work.ok()) return ErrOutOfMemory;
   T *base = work.data(), *result = base + nn, *spare = result + nn;
   // The magnitude of k as unsigned, so that k = INT32_MIN has one.

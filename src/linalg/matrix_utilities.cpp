@@ -43,7 +43,7 @@ ErrorCode Transpose(T* data, int32_t rows, int32_t cols, T* out) {
     if (out != nullptr && out != data) std::memmove(static_cast<void*>(out), data, size_t(count) * sizeof(T));
     return 0;
   }
-  ScratchBuffer<T> buffer(count);
+  linalg::LapackBuffer<T> buffer(count);
   if (!buffer.ok()) return ErrOutOfMemory;
   linalg::TransposeInto(data, rows, cols, buffer.data());
   std::memcpy(static_cast<void*>(out != nullptr ? out : data), buffer.data(), size_t(count) * sizeof(T));
@@ -57,7 +57,7 @@ ErrorCode Multiply(const T* a, const T* b, int32_t m, int32_t k, int32_t n, T* c
   if (t == nullptr) return ErrInternal;
   int64_t cCount = int64_t(m) * n;
   bool aliased = Overlaps(c, cCount, a, int64_t(m) * k) || Overlaps(c, cCount, b, int64_t(k) * n);
-  ScratchBuffer<T> buffer;
+  linalg::LapackBuffer<T> buffer;
   T* target = c;
   if (aliased) {
     if (!buffer.Allocate(cCount)) return ErrOutOfMemory;
@@ -111,7 +111,7 @@ ErrorCode MatrixVector(const T* a, int32_t m, int32_t n, const T* x, T* y) {
   const LinalgTable* t = Linalg();
   if (t == nullptr) return ErrInternal;
   bool aliased = Overlaps(y, m, a, int64_t(m) * n) || Overlaps(y, m, x, n);
-  ScratchBuffer<T> buffer;
+  linalg::LapackBuffer<T> buffer;
   T* target = y;
   if (aliased) {
     if (!buffer.Allocate(m)) return ErrOutOfMemory;
@@ -132,7 +132,7 @@ template <class T>
 ErrorCode Outer(const T* x, int32_t m, const T* y, int32_t n, T* out) {
   if (m < 1 || n < 1) return ErrCountNotPositive;
   int64_t count = int64_t(m) * n;
-  ScratchBuffer<T> xCopy, yCopy;
+  linalg::LapackBuffer<T> xCopy, yCopy;
   if (Overlaps(out, count, x, m)) {
     if (!xCopy.Allocate(m)) return ErrOutOfMemory;
     std::memcpy(static_cast<void*>(xCopy.data()), x, size_t(m) * sizeof(T));

@@ -67,7 +67,7 @@ ErrorCode Householder(const T* a, int32_t m, int32_t n, int32_t mode, T* q, T* r
   const int32_t qRows = mode == kQrFull ? m : k;  // rows of P generated
   // dorglq needs qRows rows in the array.
   const int ld = wantQ && mode == kQrFull && n < m ? m : n;
-  ScratchBuffer<T> s(int64_t(ld) * m + k);
+  linalg::LapackBuffer<T> s(int64_t(ld) * m + k);
   if (!s.ok()) return ErrOutOfMemory;
   T *c = s.data(), *tau = c + int64_t(ld) * m;
   if (ld == n)
@@ -103,7 +103,7 @@ ErrorCode Pivoted(const T* a, int32_t m, int32_t n, int32_t mode, int32_t* pivot
   const bool wantQ = q != nullptr && mode != kQrROnly;
   const int32_t qCols = mode == kQrFull ? m : k;
   const int64_t width = wantQ ? std::max(n, qCols) : n;
-  ScratchBuffer<T> s(int64_t(m) * width + k);
+  linalg::LapackBuffer<T> s(int64_t(m) * width + k);
   ScratchBuffer<int> jpvt(n, true);  // all columns free
   ScratchBuffer<double> rwork(2 * int64_t(n));
   if (!s.ok() || !jpvt.ok() || !rwork.ok()) return ErrOutOfMemory;
@@ -227,7 +227,7 @@ void CompleteBasis(T* qt, int64_t m, int64_t count) {
 // gets a zero diagonal in R and a completing basis vector in Q.
 template <class T>
 ErrorCode GramSchmidtQr(const T* a, int32_t m, int32_t n, T* q, T* r) {
-  ScratchBuffer<T> s(int64_t(m) * m + m);
+  linalg::LapackBuffer<T> s(int64_t(m) * m + m);
   if (!s.ok()) return ErrOutOfMemory;
   T *qt = s.data(), *v = qt + int64_t(m) * m;
   std::fill(r, r + int64_t(m) * n, T(0));

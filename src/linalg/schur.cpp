@@ -128,7 +128,7 @@ ErrorCode SchurDecompositionComplex(const Complex* a, int32_t n, int32_t order, 
   const LinalgTable* lt = Linalg();
   if (lt == nullptr) return ErrInternal;
   const bool wantQ = vectors != nullptr;
-  ScratchBuffer<Complex> s(count * (wantQ ? 2 : 1));
+  linalg::LapackBuffer<Complex> s(count * (wantQ ? 2 : 1));
   ScratchBuffer<double> rwork(n);
   if (!s.ok() || !rwork.ok()) return ErrOutOfMemory;
   Complex *tc = s.data(), *qc = tc + count, unused;

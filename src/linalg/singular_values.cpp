@@ -46,7 +46,7 @@ ErrorCode Values(const T* a, int32_t m, int32_t n, double* s) {
   if (linalg::HasNonFiniteOf(a, count)) return ErrNotFinite;
   const LinalgTable* t = Linalg();
   if (t == nullptr) return ErrInternal;
-  ScratchBuffer<T> c(count);
+  linalg::LapackBuffer<T> c(count);
   if (!c.ok()) return ErrOutOfMemory;
   std::memcpy(static_cast<void*>(c.data()), a, size_t(count) * sizeof(T));
   T unused{};
@@ -62,11 +62,16 @@ ErrorCode Decomposition(const T* a, int32_t m, int32_t n, T* u, double* s, T* v,
   if (t == nullptr) return ErrInternal;
   const int32_t k = std::min(m, n);
   const int32_t vCols = full ? n : k;  // V is n x vCols, LAPACK's U n x vCols
-  ScratchBuffer<T> c(count), uc(int64_t(n) * vCols);
-  if (!c.ok() || !uc.ok()) return ErrOutOfMemory;
+  const int32_t uCols = full ? m : k;  // U is m x uCols, LAPACK's VT uCols x m
+  const int64_t uCount = int64_t(m) * uCols;
+  // LAPACK writes U in place unless it is complex: the caller's array has no spare elements.
+  linalg::LapackBuffer<T> c(count), uc(int64_t(n) * vCols), uPadded(linalg::kIsComplex<T> ? uCount : 0);
+  if (!c.ok() || !uc.ok() || !uPadded.ok()) return ErrOutOfMemory;
   std::memcpy(static_cast<void*>(c.data()), a, size_t(count) * sizeof(T));
-  ErrorCode e = Gesdd(*t, full ? 'A' : 'S', m, n, c.data(), s, uc.data(), n, u, full ? m : k);
+  T* vt = linalg::kIsComplex<T> ? uPadded.data() : u;
+  ErrorCode e = Gesdd(*t, full ? 'A' : 'S', m, n, c.data(), s, uc.data(), n, vt, uCols);
   if (e != 0) return e;
+  if (vt != u) std::memcpy(static_cast<void*>(u), vt, size_t(uCount) * sizeof(T));
   linalg::TransposeInto(uc.data(), vCols, n, v);
   if constexpr (linalg::kIsComplex<T>)
     for (int64_t i = 0; i < int64_t(n) * vCols; ++i) v[i] = std::conj(v[i]);

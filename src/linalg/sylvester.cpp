@@ -17,7 +17,7 @@ ErrorCode Sylvester(int32_t transA, int32_t transB, int32_t sign, const T* a, co
   const LinalgTable* t = Linalg();
   if (t == nullptr) return ErrInternal;
   const int64_t am = int64_t(m) * m, bn = int64_t(n) * n, cmn = int64_t(m) * n;
-  ScratchBuffer<T> s(am + bn + cmn);
+  linalg::LapackBuffer<T> s(am + bn + cmn);
   if (!s.ok()) return ErrOutOfMemory;
   T *ac = s.data(), *bc = ac + am, *cc = bc + bn;
   linalg::TransposeInto(a, m, m, ac);

@@ -23,7 +23,7 @@ ErrorCode TriangularInv(T* a, int32_t n, int32_t upper, T* out) {
   const LinalgTable* t = Linalg();
   if (t == nullptr) return ErrInternal;
   const int64_t count = int64_t(n) * n;
-  ScratchBuffer<T> s(count);
+  linalg::LapackBuffer<T> s(count);
   if (!s.ok()) return ErrOutOfMemory;
   std::memcpy(static_cast<void*>(s.data()), a, size_t(count) * sizeof(T));
   int info = 0;
@@ -53,7 +53,7 @@ ErrorCode PackedSolve(const T* packed, int32_t n, T* b, int32_t m, int32_t upper
     if (!(std::abs(packed[PackedDiagonalIndex(j, n, upper)]) > threshold)) return ErrMatrixSingular;
   const LinalgTable* t = Linalg();
   if (t == nullptr) return ErrInternal;
-  ScratchBuffer<T> bs(rhs);
+  linalg::LapackBuffer<T> bs(rhs);
   if (!bs.ok()) return ErrOutOfMemory;
   TransposeInto(b, n, m, bs.data());
   char uplo = upper ? 'U' : 'L', trans = 'N', diag = 'N';
@@ -75,7 +75,7 @@ ErrorCode PackedInverse(T* packed, int32_t n, int32_t upper, T* out) {
   const LinalgTable* t = Linalg();
   if (t == nullptr) return ErrInternal;
   const int64_t count = int64_t(n) * (int64_t(n) + 1) / 2;
-  ScratchBuffer<T> s(count);
+  linalg::LapackBuffer<T> s(count);
   if (!s.ok()) return ErrOutOfMemory;
   std::memcpy(static_cast<void*>(s.data()), packed, size_t(count) * sizeof(T));
   char uplo = upper ? 'U' : 'L', diag = 'N';

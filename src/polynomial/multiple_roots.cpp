@@ -23,6 +23,7 @@
 #include "host/linalg_table.hpp"
 #include "host/numeric.hpp"
 #include "host/scratch.hpp"
+#include "linalg/dense.hpp"
 
 namespace anakit {
 namespace {
@@ -116,11 +117,11 @@ ErrorCode SingularValuesOf(const LinalgTable& t, T* a, int rows, int cols, doubl
   char jobz = vt == nullptr ? 'N' : rows >= cols ? 'S' : 'A';
   int ldu = rows, ldvt = cols, lwork = -1, info = 0;
   int uCols = jobz == 'N' ? 1 : jobz == 'S' ? mn : rows;
-  ScratchBuffer<T> u(jobz == 'N' ? 1 : int64_t(rows) * uCols);
+  linalg::LapackBuffer<T> u(jobz == 'N' ? 1 : int64_t(rows) * uCols);
   ScratchBuffer<int> iwork(8 * int64_t(mn));
   ScratchBuffer<double> rwork(kComplex<T> ? int64_t(mn) * std::max(5 * mn + 7, 2 * std::max(rows, cols) + 2 * mn + 1)
                                           : 1);
-  ScratchBuffer<T> fakeVt(1);
+  linalg::LapackBuffer<T> fakeVt(1);
   if (!u.ok() || !iwork.ok() || !rwork.ok() || !fakeVt.ok()) return ErrOutOfMemory;
   T* vtp = vt != nullptr ? vt : fakeVt.data();
   if (jobz == 'N') ldvt = 1;
@@ -132,7 +133,7 @@ ErrorCode SingularValuesOf(const LinalgTable& t, T* a, int rows, int cols, doubl
     t.dgesdd_(&jobz, &rows, &cols, a, &rows, s, u.data(), &ldu, vtp, &ldvt, &query, &lwork, iwork.data(), &info, 1);
   if (info != 0) return FromInfo(info);
   lwork = std::max(1, int(std::real(query)));
-  ScratchBuffer<T> work(lwork);
+  linalg::LapackBuffer<T> work(lwork);
   if (!work.ok()) return ErrOutOfMemory;
   if constexpr (kComplex<T>)
     t.zgesdd_(&jobz, &rows, &cols, a, &rows, s, u.data(), &ldu, vtp, &ldvt, work.data(), &lwork, rwork.data(),
@@ -155,7 +156,7 @@ ErrorCode QrFactor(const LinalgTable& t, T* a, int rows, int cols, T* tau) {
     t.dgeqrf_(&rows, &cols, a, &rows, tau, &query, &lwork, &info);
   if (info != 0) return FromInfo(info);
   lwork = std::max(1, int(std::real(query)));
-  ScratchBuffer<T> work(lwork);
+  linalg::LapackBuffer<T> work(lwork);
   if (!work.ok()) return ErrOutOfMemory;
   if constexpr (kComplex<T>)
     t.zgeqrf_(&rows, &cols, a, &rows, tau, work.data(), &lwork, &info);
@@ -177,7 +178,7 @@ ErrorCode ApplyQAdjoint(const LinalgTable& t, const T* qr, int rows, int cols, c
     t.dormqr_(&side, &trans, &rows, &one, &cols, qr, &rows, tau, b, &rows, &query, &lwork, &info, 1, 1);
   if (info != 0) return FromInfo(info);
   lwork = std::max(1, int(std::real(query)));
-  ScratchBuffer<T> work(lwork);
+  linalg::LapackBuffer<T> work(lwork);
   if (!work.ok()) return ErrOutOfMemory;
   if constexpr (kComplex<T>)
     t.zunmqr_(&side, &trans, &rows, &one, &cols, qr, &rows, tau, b, &rows, work.data(), &lwork, &info, 1, 1);
@@ -197,7 +198,7 @@ ErrorCode EigenvaluesOf(const LinalgTable& t, T* a, int n, Complex* values) {
   ScratchBuffer<double> extra(2 * int64_t(n));  // wr, wi or the complex rwork
   if (!extra.ok()) return ErrOutOfMemory;
   for (int pass = 0; pass < 2; ++pass) {
-    ScratchBuffer<T> work(pass == 0 ? 1 : lwork);
+    linalg::LapackBuffer<T> work(pass == 0 ? 1 : lwork);
     if (!work.ok()) return ErrOutOfMemory;
     T* w = pass == 0 ? &query : work.data();
     if constexpr (kComplex<T>)
@@ -219,7 +220,7 @@ ErrorCode EigenvaluesOf(const LinalgTable& t, T* a, int n, Complex* values) {
 // matrix.
 template <class T>
 ErrorCode CompanionRoots(const LinalgTable& t, const T* p, int n, Complex* roots) {
-  ScratchBuffer<T> c(int64_t(n) * n, true);
+  linalg::LapackBuffer<T> c(int64_t(n) * n, true);
   if (!c.ok()) return ErrOutOfMemory;
   if constexpr (kComplex<T>) {
     for (int j = 0; j < n; ++j) c[j] = -p[j + 1] / p[0];
@@ -260,7 +261,7 @@ void ForwardSubstitutionAdjoint(const T* r, int ld, int n, double guard, T* y) {
 template <class T>
 ErrorCode WeightedLeastSquares(const LinalgTable& t, const T* a, int rows, int cols, const T* b,
                                const double* weights, T* x) {
-  ScratchBuffer<T> wa(int64_t(rows) * cols), qr(int64_t(rows) * cols), tau(cols), wb(rows), y(rows);
+  linalg::LapackBuffer<T> wa(int64_t(rows) * cols), qr(int64_t(rows) * cols), tau(cols), wb(rows), y(rows);
   ScratchBuffer<double> wgt(rows);
   if (!wa.ok() || !qr.ok() || !tau.ok() || !wb.ok() || !y.ok() || !wgt.ok()) return ErrOutOfMemory;
   for (int i = 0; i < rows; ++i) wgt[i] = weights != nullptr ? weights[i] : CoefficientWeight(b[i]);
@@ -304,7 +305,7 @@ ErrorCode RefineGcd(const LinalgTable& t, const T* f, const T* df, int m, T* u, 
   MakeMonic(v, k);
   MakeMonic(w, m - k + 1);
   const int rows = 2 * m - 1, cols = m + k - 1;
-  ScratchBuffer<T> jac(int64_t(rows) * std::max(cols, 1)), eq(rows), eqNew(rows), step(std::max(cols, 1)),
+  linalg::LapackBuffer<T> jac(int64_t(rows) * std::max(cols, 1)), eq(rows), eqNew(rows), step(std::max(cols, 1)),
       uw(m + 1), vw(m), un(k + 1), vn(k), wn(m - k + 1);
   ScratchBuffer<double> wgt(rows);
   if (!jac.ok() || !eq.ok() || !eqNew.ok() || !step.ok() || !uw.ok() || !vw.ok() || !un.ok() || !vn.ok() ||
@@ -360,10 +361,10 @@ template <class T>
 ErrorCode MultiplicityStructure(const LinalgTable& t, const T* p, int n, double tolerance, Complex* roots,
                                 int32_t* multiplicities, int32_t* distinct) {
   const int64_t n64 = n;
-  ScratchBuffer<T> f(n + 1), df(std::max(n, 1)), u(n + 1), v(std::max(n, 1)), w(n + 1), syl(2 * n64 * (2 * n64 + 1)),
+  linalg::LapackBuffer<T> f(n + 1), df(std::max(n, 1)), u(n + 1), v(std::max(n, 1)), w(n + 1), syl(2 * n64 * (2 * n64 + 1)),
       vt((2 * n64 + 1) * (2 * n64 + 1)), conv((n64 + 1) * (n64 + 1));
   ScratchBuffer<double> sigmas(std::max<int64_t>(4 * n64 - 3, 2));
-  ScratchBuffer<Complex> levelRoots(n);
+  linalg::LapackBuffer<Complex> levelRoots(n);
   if (!f.ok() || !df.ok() || !u.ok() || !v.ok() || !w.ok() || !syl.ok() || !vt.ok() || !conv.ok() || !sigmas.ok() ||
       !levelRoots.ok())
     return ErrOutOfMemory;
@@ -469,7 +470,7 @@ ErrorCode MultiplicityStructure(const LinalgTable& t, const T* p, int n, double 
 // Stage II: the d distinct roots z of the monic p (degree n) refined with the
 // multiplicities l fixed. ErrNoConvergence when the step has not become small.
 ErrorCode RefineRoots(const Complex* p, int n, Complex* z, const int32_t* l, int d) {
-  ScratchBuffer<Complex> jac(int64_t(n) * d), rhs(n), step(d), q(n + 1), col(n + 1), tmp(n + 1);
+  linalg::LapackBuffer<Complex> jac(int64_t(n) * d), rhs(n), step(d), q(n + 1), col(n + 1), tmp(n + 1);
   ScratchBuffer<double> wgt(n);
   if (!jac.ok() || !rhs.ok() || !step.ok() || !q.ok() || !col.ok() || !tmp.ok() || !wgt.ok()) return ErrOutOfMemory;
   for (int i = 1; i <= n; ++i) wgt[i - 1] = Abs(p[i]) >= 1 ? 1 / Abs(p[i]) : 1;
@@ -556,8 +557,8 @@ ErrorCode PolynomialRootsOf(const T* coefficients, int32_t n, int32_t refine, do
   }
   if (n - 1 > kMaxRootsDegree) return ErrArrayTooLarge;
   const int degree = n - 1;
-  ScratchBuffer<T> p(n);
-  ScratchBuffer<Complex> pc(n);
+  linalg::LapackBuffer<T> p(n);
+  linalg::LapackBuffer<Complex> pc(n);
   if (!p.ok() || !pc.ok()) return ErrOutOfMemory;
   auto unscaled = [&]() {
     for (int i = 0; i < n; ++i) p[i] = a[n - 1 - i];
