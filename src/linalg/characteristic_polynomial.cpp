@@ -36,7 +36,7 @@ ErrorCode CharacteristicPolynomial(const double* a, int32_t n, double* coefficie
 
 ErrorCode MatrixFromRoots(const Complex* roots, int32_t n, double* out) {
   if (n < 1) return ErrCountNotPositive;
-  linalg::LapackBuffer<Complex> c(int64_t(n) + 1);
+  ScratchBuffer<Complex> c(int64_t(n) + 1);
   if (!c.ok()) return ErrOutOfMemory;
   int32_t count = PolynomialFromRoots(roots, n, c.data());
   if (count < 0) return count;

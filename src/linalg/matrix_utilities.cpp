@@ -43,7 +43,7 @@ ErrorCode Transpose(T* data, int32_t rows, int32_t cols, T* out) {
     if (out != nullptr && out != data) std::memmove(static_cast<void*>(out), data, size_t(count) * sizeof(T));
     return 0;
   }
-  linalg::LapackBuffer<T> buffer(count);
+  ScratchBuffer<T> buffer(count);
   if (!buffer.ok()) return ErrOutOfMemory;
   linalg::TransposeInto(data, rows, cols, buffer.data());
   std::memcpy(static_cast<void*>(out != nullptr ? out : data), buffer.data(), size_t(count) * sizeof(T));

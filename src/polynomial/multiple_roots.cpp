@@ -470,7 +470,8 @@ ErrorCode MultiplicityStructure(const LinalgTable& t, const T* p, int n, double 
 // Stage II: the d distinct roots z of the monic p (degree n) refined with the
 // multiplicities l fixed. ErrNoConvergence when the step has not become small.
 ErrorCode RefineRoots(const Complex* p, int n, Complex* z, const int32_t* l, int d) {
-  linalg::LapackBuffer<Complex> jac(int64_t(n) * d), rhs(n), step(d), q(n + 1), col(n + 1), tmp(n + 1);
+  linalg::LapackBuffer<Complex> jac(int64_t(n) * d), rhs(n), step(d);
+  ScratchBuffer<Complex> q(n + 1), col(n + 1), tmp(n + 1);
   ScratchBuffer<double> wgt(n);
   if (!jac.ok() || !rhs.ok() || !step.ok() || !q.ok() || !col.ok() || !tmp.ok() || !wgt.ok()) return ErrOutOfMemory;
   for (int i = 1; i <= n; ++i) wgt[i - 1] = Abs(p[i]) >= 1 ? 1 / Abs(p[i]) : 1;
@@ -557,8 +558,8 @@ ErrorCode PolynomialRootsOf(const T* coefficients, int32_t n, int32_t refine, do
   }
   if (n - 1 > kMaxRootsDegree) return ErrArrayTooLarge;
   const int degree = n - 1;
-  linalg::LapackBuffer<T> p(n);
-  linalg::LapackBuffer<Complex> pc(n);
+  ScratchBuffer<T> p(n);
+  ScratchBuffer<Complex> pc(n);
   if (!p.ok() || !pc.ok()) return ErrOutOfMemory;
   auto unscaled = [&]() {
     for (int i = 0; i < n; ++i) p[i] = a[n - 1 - i];
